@@ -1,0 +1,49 @@
+# Top-level driver. Every target first makes sure the toolchain is there.
+#   make dist   the deliverables in dist/
+#   make test   both builds, every native and Wine test
+#   make demo   dist/, then the demonstration through the test bench
+
+NATIVE  := build/native
+WIN32   := build/win32
+PREFIX  := $(CURDIR)/$(WIN32)/wineprefix
+JOBS    ?= $(shell nproc)
+WINE    := tools/wine-run $(PREFIX)
+
+.PHONY: all deps native win32 dist test test-native test-win32 demo wine-prefix clean
+
+all: dist
+
+deps:
+	@scripts/install-deps
+
+native: deps
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(NATIVE) -j $(JOBS)
+
+win32: deps
+	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release \
+	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake >/dev/null
+	cmake --build $(WIN32) -j $(JOBS)
+
+dist: win32
+
+# The prefix is made once, before the tests start in parallel.
+wine-prefix: deps
+	@mkdir -p $(PREFIX)
+	@$(WINE) wineboot -i >/dev/null 2>&1 || true
+
+test-native: native
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
+
+test-win32: win32 wine-prefix
+	cd $(WIN32) && ctest --output-on-failure -j $(JOBS); \
+	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
+
+test: test-native test-win32
+
+demo: dist wine-prefix
+	@tools/demo $(WIN32) $(PREFIX); \
+	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
+
+clean:
+	rm -rf build dist
