@@ -2,6 +2,7 @@
 #   make dist   the deliverables in dist/
 #   make test   both builds, every native and Wine test
 #   make demo   dist/, then the demonstration through the test bench
+#   make bench  native benchmarks side by side with other INI tools (not part of test)
 
 NATIVE  := build/native
 WIN32   := build/win32
@@ -9,7 +10,7 @@ PREFIX  := $(CURDIR)/$(WIN32)/wineprefix
 JOBS    ?= $(shell nproc)
 WINE    := tools/wine-run $(PREFIX)
 
-.PHONY: all deps native win32 dist test test-native test-win32 demo wine-prefix clean
+.PHONY: all deps native win32 dist test test-native test-win32 demo wine-prefix bench clean
 
 all: dist
 
@@ -44,6 +45,18 @@ test: test-native test-win32
 demo: dist wine-prefix
 	@tools/demo $(WIN32) $(PREFIX); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
+
+# Benchmarks build on their own (build/bench), so the tests never need
+# Google Benchmark or the peer tools. BENCH_OUT is where results land.
+BENCH      := build/bench
+BENCH_OUT  ?= $(BENCH)/results
+BENCH_DEPS := libbenchmark-dev crudini libsimpleini-dev libinih-dev python3-matplotlib
+
+bench:
+	@scripts/install-deps $(BENCH_DEPS)
+	cmake -S benchmarks -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BENCH) -j $(JOBS)
+	/usr/bin/python3 benchmarks/run_all.py $(BENCH) $(BENCH_OUT)
 
 clean:
 	rm -rf build dist
