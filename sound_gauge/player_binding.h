@@ -1,0 +1,40 @@
+// The module's binding to the outside sound player GaugeSound: one record
+// for the whole module, shared by every instance of the gauge.
+#pragma once
+
+#include <cstdint>
+
+#include "library_calls.h"
+
+// GaugeSound's exports use the C calling convention (caller pops).
+#if defined(_WIN32) && !defined(_WIN64)
+#define SOUND_PLAYER_CALL __cdecl
+#else
+#define SOUND_PLAYER_CALL
+#endif
+
+using gauge_play_sound_fn = std::int32_t(SOUND_PLAYER_CALL*)(const char* wav_path,
+                                                             const char* sound_name,
+                                                             std::int32_t mode);
+using gauge_stop_sound_fn = std::int32_t(SOUND_PLAYER_CALL*)(const char* sound_name);
+using terminate_sounds_fn = std::int32_t(SOUND_PLAYER_CALL*)();
+
+inline constexpr char sound_player_library_name[] = "GaugeSound";
+
+struct player_binding {
+    library_handle library;  // none: nothing held
+    gauge_play_sound_fn play_sound;
+    gauge_stop_sound_fn stop_sound;
+    terminate_sounds_fn terminate_sounds;
+};
+
+// No handle and no entry point while the module is loaded and after kill.
+extern player_binding sound_player;
+
+// At initialise: load unless a handle is held, then resolve the entry points.
+void load_sound_player();
+// At every update and at kill: look the library up by name (loading it when
+// it is not loaded) and resolve the entry points afresh.
+void bind_sound_player();
+// At kill: bind, stop all sounds, drop the module's one reference.
+void release_sound_player();

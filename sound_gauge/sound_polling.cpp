@@ -1,0 +1,53 @@
+#include "sound_polling.h"
+
+#include "panel_services.h"
+#include "player_binding.h"
+#include "slot_table.h"
+
+namespace {
+
+// Makes the call a slot's code asks for. False when the code is none of the
+// three, or when the player lacks the export: the request then waits in its
+// variable for an update at which the call can be made.
+bool honour_slot_request(const sound_slot& slot, double value) {
+    if (value == sound_code_play) {
+        if (!sound_player.play_sound) return false;
+        sound_player.play_sound(slot.wav_path, "", 0);
+        return true;
+    }
+    if (value == sound_code_play_named) {
+        if (!sound_player.play_sound) return false;
+        sound_player.play_sound(slot.wav_path, slot.sound_name, 1);
+        return true;
+    }
+    if (value == sound_code_stop) {
+        if (!sound_player.stop_sound) return false;
+        sound_player.stop_sound(slot.sound_name);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void poll_sound_variables() {
+    const PANELS& panel = panel_services();
+    poll_entry entries[sound_variable_count];
+
+    for (int i = 0; i < sound_variable_count; ++i) {
+        entries[i].identifier = panel.check_named_variable(sound_variable_name(i));
+        entries[i].value = panel.get_named_variable_value(entries[i].identifier);
+    }
+
+    for (int i = 0; i < sound_slot_count; ++i)
+        if (honour_slot_request(slot_table[i], entries[i].value)) entries[i].value = 0.0;
+
+    poll_entry& stop_all = entries[sound_slot_count];
+    if (stop_all.value == sound_code_stop_all && sound_player.terminate_sounds) {
+        sound_player.terminate_sounds();
+        stop_all.value = 0.0;
+    }
+
+    for (const poll_entry& entry : entries)
+        panel.set_named_variable_value(entry.identifier, entry.value);
+}
