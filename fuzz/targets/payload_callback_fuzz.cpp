@@ -1,0 +1,143 @@
+// The payload gauge's callback against its model: random service ids in
+// random order, random flag values (integers, fractions, NaN, infinities,
+// values beyond 32 bits), random station and tank values, reads that yield
+// nothing, and SimConnect opens that fail or succeed with any HRESULT.
+// Every event, every flag and the set of open connections must match.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "../models/payload_module_model.h"
+#include "../stand_ins/payload_host.h"
+#include "payload_gauge_callback.h"
+
+namespace {
+
+using namespace payload_world;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "property broken: %s\n", what);
+    std::abort();
+}
+
+void compare(model::payload_module& expected, const char* step) {
+    auto& actual = payload_host::host();
+    const std::size_t n = std::min(expected.events.size(), actual.events.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(expected.events[i] == actual.events[i])) {
+            std::fprintf(stderr, "%s: event %zu differs\n  expected %s\n  actual   %s\n", step, i,
+                         describe(expected.events[i]).c_str(), describe(actual.events[i]).c_str());
+            std::abort();
+        }
+    }
+    if (expected.events.size() != actual.events.size()) {
+        std::fprintf(stderr, "%s: %zu events expected, %zu made; first extra: %s\n", step,
+                     expected.events.size(), actual.events.size(),
+                     describe(expected.events.size() > n ? expected.events[n] : actual.events[n]).c_str());
+        std::abort();
+    }
+    expected.events.clear();
+    actual.events.clear();
+    for (int f = 0; f < flag_count; ++f)
+        if (bits_of(expected.panel.flags[f]) != bits_of(actual.panel.flags[f]))
+            fail("a flag holds what the model says");
+    if (actual.open_connections() != (expected.link_open ? 1 : 0))
+        fail("exactly one connection is open while linked, none otherwise");
+}
+
+double flag_value(FuzzedDataProvider& in) {
+    using limits = std::numeric_limits<double>;
+    switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+    case 0: case 1: return 0.0;
+    case 2: case 3: return 1.0;
+    case 4: return -1.0;
+    case 5: return 2.0;
+    case 6: return 0.5;
+    case 7: return -0.5;
+    case 8: return std::nextafter(1.0, 0.0);
+    case 9: return limits::quiet_NaN();
+    case 10: return in.ConsumeBool() ? limits::infinity() : -limits::infinity();
+    case 11: return 2147483648.0;
+    case 12: return -0.0;
+    case 13: return static_cast<double>(in.ConsumeIntegral<std::int32_t>());
+    default: {
+        const auto raw = in.ConsumeIntegral<std::uint64_t>();
+        double v;
+        std::memcpy(&v, &raw, sizeof v);
+        return v;
+    }
+    }
+}
+
+double any_value(FuzzedDataProvider& in) {
+    if (in.ConsumeBool()) return static_cast<double>(in.ConsumeIntegralInRange<int>(-100, 5000)) / 4;
+    const auto raw = in.ConsumeIntegral<std::uint64_t>();
+    double v;
+    std::memcpy(&v, &raw, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    payload_host::reset();
+    model::payload_module expected;
+    auto& actual = payload_host::host();
+    GAUGEHDR gauge{};
+
+    auto call = [&](std::int32_t service) {
+        expected.callback(service);
+        payload_gauge_callback(&gauge, service, in.ConsumeIntegral<std::uint32_t>());
+        compare(expected, "callback");
+    };
+
+    int steps = 0;
+    while (in.remaining_bytes() > 0 && steps++ < 300) {
+        switch (in.ConsumeIntegralInRange<int>(0, 13)) {
+        case 0: case 1: case 2: {
+            const int f = in.ConsumeIntegralInRange<int>(0, flag_count - 1);
+            const double v = flag_value(in);
+            expected.panel.flags[f] = actual.panel.flags[f] = v;
+            break;
+        }
+        case 3: {
+            const int id = in.ConsumeIntegralInRange<int>(0, value_count - 1);
+            const double v = any_value(in);
+            expected.panel.values[id] = actual.panel.values[id] = v;
+            break;
+        }
+        case 4: {
+            for (int id = 0; id < value_count; ++id)
+                expected.panel.values[id] = actual.panel.values[id] = any_value(in);
+            break;
+        }
+        case 5:
+            expected.panel.reads_yield_nothing = actual.panel.reads_yield_nothing = in.ConsumeBool();
+            break;
+        case 6: {
+            std::int32_t result;
+            switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0: result = 0; break;
+            case 1: result = static_cast<std::int32_t>(0x80004005u); break;
+            default: result = in.ConsumeIntegral<std::int32_t>(); break;
+            }
+            const std::uintptr_t junk = in.ConsumeBool() ? 0 : in.ConsumeIntegral<std::uint32_t>();
+            expected.sim = actual.sim = {result, junk};
+            break;
+        }
+        case 7: case 8: call(PANEL_SERVICE_PRE_UPDATE); break;
+        case 9: call(PANEL_SERVICE_PRE_INITIALIZE); break;
+        case 10: call(PANEL_SERVICE_PRE_KILL); break;
+        case 11: call(in.ConsumeIntegral<std::int32_t>()); break;
+        default: call(in.ConsumeIntegralInRange<std::int32_t>(-2, 20)); break;
+        }
+    }
+    call(PANEL_SERVICE_PRE_KILL);
+    if (actual.open_connections() != 0) fail("no connection is left open after a kill");
+    return 0;
+}

@@ -1,0 +1,130 @@
+// The sound gauge against its model: random variable values (codes, near
+// codes, NaNs, infinities, denormals, arbitrary bits) and random sequences
+// of initialise, update and kill for one to three gauge instances, while the
+// player library appears, disappears, loses exports or is unloaded behind
+// the module's back. Every event and every variable must match the model.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+
+#include "../models/sound_module_model.h"
+#include "../stand_ins/sound_host.h"
+#include "sound_checks.h"
+#include "sound_gauge_callback.h"
+
+namespace {
+
+using sound_checks::expect;
+using sound_checks::expect_same_events;
+
+struct run {
+    model::sound_module expected;
+    std::array<GAUGEHDR, 3> headers{};
+    std::array<bool, 3> alive{};
+
+    void call(int instance, std::int32_t service, std::uint32_t extra) {
+        sound_gauge_callback(&headers[instance], service, extra);
+    }
+
+    void compare(const char* step) {
+        auto& actual = sound_host::host();
+        expect_same_events(expected.events, actual.events, step);
+        expected.events.clear();
+        actual.events.clear();
+        for (int i = 0; i < sound_world::variable_count; ++i)
+            expect(sound_world::bits_of(expected.variables[i]) ==
+                       sound_world::bits_of(actual.variables[i]),
+                   "a variable holds what the model says");
+        expect(expected.library.references == actual.library.references,
+               "library references as the model says");
+    }
+
+    void write_variable(int index, double value) {
+        expected.variables[index] = value;
+        sound_host::host().variables[index] = value;
+    }
+
+    void set_file(bool present, unsigned export_mask) {
+        for (auto* l : {&expected.library, &sound_host::host().library}) {
+            l->file_present = present;
+            for (int i = 0; i < sound_world::export_count; ++i) l->file_exports[i] = export_mask >> i & 1;
+        }
+    }
+
+    void unload_behind_back() {
+        expected.library.unload_everything();
+        sound_host::host().library.unload_everything();
+    }
+
+    void step(int instance, std::uint32_t extra, bool update_rather_than_kill) {
+        if (!alive[instance]) {
+            expected.initialise();
+            call(instance, PANEL_SERVICE_PRE_INITIALIZE, extra);
+            alive[instance] = true;
+            compare("initialise");
+        } else if (update_rather_than_kill) {
+            expected.update();
+            call(instance, PANEL_SERVICE_PRE_UPDATE, extra);
+            compare("update");
+        } else {
+            expected.kill();
+            call(instance, PANEL_SERVICE_PRE_KILL, extra);
+            alive[instance] = false;
+            compare("kill");
+            expect(!expected.holds_library && expected.library.references == 0,
+                   "after a kill the module holds no library and no reference is left");
+        }
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    sound_host::reset();
+    run r;
+
+    const bool all_there = in.ConsumeIntegralInRange<int>(0, 3) != 0;
+    r.set_file(all_there || in.ConsumeBool(), all_there ? 7u : in.ConsumeIntegralInRange<unsigned>(0, 7));
+
+    int steps = 0;
+    while (in.remaining_bytes() > 0 && steps++ < 400) {
+        switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+        case 0: case 1: case 2: case 3: case 4: {
+            const int index = in.ConsumeIntegralInRange<int>(0, sound_world::variable_count - 1);
+            const auto kind = in.ConsumeIntegral<std::uint32_t>();
+            r.write_variable(index, sound_world::pick_value(kind, in.ConsumeIntegral<std::uint64_t>()));
+            break;
+        }
+        case 5: {  // every variable at once, one value for all
+            const double value = sound_world::pick_value(in.ConsumeIntegral<std::uint32_t>(), 0);
+            for (int i = 0; i < sound_world::variable_count; ++i) r.write_variable(i, value);
+            break;
+        }
+        case 6: case 7: case 8: case 9: case 10: case 11: {
+            const int instance = in.ConsumeIntegralInRange<int>(0, 2);
+            const auto extra = in.ConsumeIntegral<std::uint32_t>();
+            r.step(instance, extra, in.ConsumeIntegralInRange<int>(0, 3) != 0);
+            break;
+        }
+        case 12: {  // a service the module does not act on
+            std::int32_t service = in.ConsumeIntegral<std::int32_t>();
+            if (service == PANEL_SERVICE_PRE_INITIALIZE || service == PANEL_SERVICE_PRE_UPDATE ||
+                service == PANEL_SERVICE_PRE_KILL)
+                service += 1000;
+            r.call(in.ConsumeIntegralInRange<int>(0, 2), service, in.ConsumeIntegral<std::uint32_t>());
+            r.compare("other service");
+            break;
+        }
+        case 13: r.unload_behind_back(); break;
+        case 14: r.set_file(in.ConsumeBool(), in.ConsumeIntegralInRange<unsigned>(0, 7)); break;
+        case 15: r.set_file(true, 7); break;
+        }
+    }
+
+    for (int instance = 0; instance < 3; ++instance)
+        if (r.alive[instance]) r.step(instance, 0, false);
+    expect(sound_host::host().library.references == 0,
+           "the player library is unloaded after the last kill");
+    return 0;
+}

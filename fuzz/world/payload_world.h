@@ -1,0 +1,74 @@
+// The payload gauge's surroundings as the tests see them: the calculator
+// code it may run, the panel variables behind it, and the events it causes
+// in the panel system, SimConnect and standard output.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace payload_world {
+
+constexpr int station_count = 40;
+constexpr int tank_count = 11;
+constexpr int value_count = station_count + tank_count;  // definition ids 0..50
+
+// The calculator code the module may run, by number.
+enum code : int {
+    read_loaded, set_loaded, clear_loaded,
+    read_payload_save, clear_payload_save,
+    read_fuel_save, clear_fuel_save,
+    first_value_read,  // + definition id
+    code_count = first_value_read + value_count,
+};
+int code_from_text(const char* text);  // -1 for anything else
+const std::string& code_text(int number);
+
+// The simulation variable and unit of a definition id.
+const std::string& datum_name(int define_id);
+const char* units_name(int define_id);
+
+enum flag : int { loaded_flag, payload_save_flag, fuel_save_flag, flag_count };
+
+// The integer a stored value reads as with unit bool: truncated toward
+// zero; NaN reads 0 and values beyond the 32-bit range saturate.
+std::int32_t integer_reading(double value);
+
+constexpr char link_active_text[] = "SimConnect link active.";
+constexpr char failure_text[] = "\nFailed to connect to Flight Simulator";
+
+enum class op : std::uint8_t {
+    code,        // a: code number, b: float result asked, c: integer result asked, d: text result asked
+    open,        // a: arguments as required
+    add,         // a: define id, b: handle open, c: other arguments as required
+    set,         // a: define id, b: handle open, c: other arguments as required, bits: value sent
+    text,        // b: handle open, c: arguments as required
+    close,       // b: handle open
+    console,     // a: text as required
+};
+
+struct event {
+    op kind;
+    std::int32_t a = 0, b = 0, c = 0, d = 0;
+    std::uint64_t bits = 0;
+    bool operator==(const event&) const = default;
+};
+std::string describe(const event& e);
+
+// The panel variables and how the panel system answers this round.
+struct panel_state {
+    std::array<double, flag_count> flags{};
+    std::array<double, value_count> values{};
+    bool reads_yield_nothing = false;  // flag and value reads write no result
+};
+
+// How SimConnect answers the next open.
+struct sim_connect_state {
+    std::int32_t open_result = 0;      // negative: failure
+    std::uintptr_t junk_on_failure = 0;  // written to the handle on failure
+};
+
+std::uint64_t bits_of(double value);
+
+}  // namespace payload_world

@@ -1,0 +1,94 @@
+// The sound gauge's surroundings as the tests see them: the events it causes
+// (library loading, panel services, player calls), the library loader with
+// reference counts, and the names by which the module must address things.
+// Shared by the native stand-ins, the reference model and the Wine harness.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sound_world {
+
+constexpr int slot_count = 200;
+constexpr int variable_count = slot_count + 1;  // the slots, then the stop variable
+constexpr int stop_variable = slot_count;       // index of XMLStopSND
+
+enum class export_index : int { play = 0, stop = 1, terminate = 2 };
+constexpr int export_count = 3;
+const char* export_name(int index);
+int export_from_name(const char* name);  // -1 for any other name
+
+// Index 0..200 of a module variable name, -1 for anything else.
+int variable_from_name(const char* name);
+std::string variable_name(int index);
+// Slot 1..200 named by a WAV path or sound name; 0 for the empty sound name;
+// -1 for anything else.
+int slot_from_wav_path(const char* path);
+int slot_from_sound_name(const char* name);
+
+// Identifiers that the stand-in panel system hands out: scattered, so that
+// a module that uses positions instead of identifiers is caught.
+constexpr std::int32_t identifier_of(int index) { return 0x1000 + 37 * index; }
+int variable_from_identifier(std::int32_t id);  // -1 for an unknown identifier
+constexpr std::int32_t unknown_identifier = -1;
+
+enum class op : std::uint8_t {
+    get_module_handle,  // a: name right
+    load_library,       // a: name right, b: loaded
+    get_proc_address,   // a: handle valid, b: export index
+    free_library,       // a: handle valid
+    register_variable,  // a: variable index
+    check_variable,     // a: variable index
+    get_value,          // a: identifier
+    set_value,          // a: identifier, bits: value
+    play,               // a: slot of the path, b: slot of the name, c: mode
+    stop,               // a: slot of the name
+    terminate,
+    fault,              // something that must never happen; a: fault code
+};
+
+enum fault_code : std::int32_t {
+    call_into_unloaded_player = 1,
+    free_of_invalid_handle = 2,
+    lookup_in_invalid_handle = 3,
+};
+
+struct event {
+    op kind;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t c = 0;
+    std::uint64_t bits = 0;
+    bool operator==(const event&) const = default;
+};
+
+bool is_library_event(const event& e);
+std::string describe(const event& e);
+
+// The library loader for "GaugeSound": one image, reference counted. The
+// file may be absent or lack exports; a loaded image keeps the exports it
+// was loaded with.
+struct loader {
+    bool file_present = true;
+    std::array<bool, export_count> file_exports{true, true, true};
+    int references = 0;
+    std::array<bool, export_count> image_exports{};
+
+    bool loaded() const { return references > 0; }
+    bool load();                        // true when the image is loaded afterwards
+    bool has_export(int index) const;   // of the loaded image
+    bool release();                     // false when nothing was loaded
+    void unload_everything() { references = 0; }
+};
+
+std::uint64_t bits_of(double value);
+
+// A value for a variable, chosen by `selector` from the kinds that matter
+// (the codes, their neighbours, zeros, NaNs, infinities, denormals) or,
+// for the remaining selectors, made from `raw` bit for bit.
+double pick_value(std::uint32_t selector, std::uint64_t raw);
+constexpr std::uint32_t value_kinds = 24;
+
+}  // namespace sound_world
