@@ -18,4 +18,8 @@ void set_open_result(std::int32_t result);
 
 const std::vector<std::string>& calls();
 
+// Also hands each line, as it is recorded, to `observer` (null: none), so
+// that a test can merge the calls into one log with others.
+void set_observer(void (*observer)(const std::string& line));
+
 }  // namespace sim_connect_stand_in
