@@ -1,0 +1,165 @@
+#include "panel_stand_in.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "calculator_code.h"
+#include "trace_sink.h"
+#include "value_text.h"
+#include "variable_store.h"
+
+namespace {
+
+constinit std::uint64_t call_count = 0;
+constinit pointer_namer_fn current_namer = nullptr;
+
+struct pointer_text {
+    char text[64];
+};
+
+pointer_text name_pointer(const void* pointer) {
+    pointer_text out{};
+    if (!pointer)
+        std::snprintf(out.text, sizeof out.text, "null");
+    else if (current_namer)
+        current_namer(pointer, out.text, sizeof out.text);
+    else
+        std::snprintf(out.text, sizeof out.text, "element");
+    return out;
+}
+
+std::int32_t truncate_to_int(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);  // truncates toward zero
+}
+
+std::int32_t FSAPI register_named_variable(const char* name) {
+    ++call_count;
+    if (!name) name = "";
+    const std::int32_t id = variable_register(name);
+    if (trace_wanted()) emit_trace("panel: register_named_variable(\"%s\") -> %d", name, id);
+    return id;
+}
+
+std::int32_t FSAPI check_named_variable(const char* name) {
+    ++call_count;
+    if (!name) name = "";
+    const std::int32_t id = variable_find(name);
+    if (trace_wanted()) emit_trace("panel: check_named_variable(\"%s\") -> %d", name, id);
+    return id;
+}
+
+double FSAPI get_named_variable_value(std::int32_t id) {
+    ++call_count;
+    const double value = variable_value(id);
+    if (trace_wanted())
+        emit_trace("panel: get_named_variable_value(%d) -> %s", id, format_value(value).text);
+    return value;
+}
+
+void FSAPI set_named_variable_value(std::int32_t id, double value) {
+    ++call_count;
+    variable_set(id, value);
+    if (trace_wanted())
+        emit_trace("panel: set_named_variable_value(%d, %s)", id, format_value(value).text);
+}
+
+std::int32_t FSAPI execute_calculator_code(const char* code, double* fvalue,
+                                           std::int32_t* ivalue, const char** svalue) {
+    ++call_count;
+    const std::int32_t result = evaluate_calculator_code(code, fvalue, ivalue);
+    if (trace_wanted()) {
+        char outputs[96] = "";
+        if (result && fvalue)
+            std::snprintf(outputs, sizeof outputs, ", fvalue %s", format_value(*fvalue).text);
+        if (result && ivalue) {
+            const auto used = std::char_traits<char>::length(outputs);
+            std::snprintf(outputs + used, sizeof outputs - used, ", ivalue %d", *ivalue);
+        }
+        emit_trace("panel: execute_calculator_code(\"%s\", %s, %s, %s) -> %d%s", code ? code : "",
+                   fvalue ? "fvalue" : "null", ivalue ? "ivalue" : "null",
+                   svalue ? "svalue" : "null", result, outputs);
+    }
+    return result;
+}
+
+void FSAPI element_list_query(void* element) {
+    ++call_count;
+    if (trace_wanted()) emit_trace("panel: element_list_query(%s)", name_pointer(element).text);
+}
+
+void FSAPI element_list_install(void* element, void* resource_handle) {
+    ++call_count;
+    if (trace_wanted())
+        emit_trace("panel: element_list_install(%s, 0x%08llx)", name_pointer(element).text,
+                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(resource_handle)));
+}
+
+void FSAPI element_list_initialize(void* element) {
+    ++call_count;
+    if (trace_wanted())
+        emit_trace("panel: element_list_initialize(%s)", name_pointer(element).text);
+}
+
+void FSAPI element_list_update(void* element) {
+    ++call_count;
+    if (trace_wanted()) emit_trace("panel: element_list_update(%s)", name_pointer(element).text);
+}
+
+void FSAPI element_list_generate(void* element, std::uint32_t phase) {
+    ++call_count;
+    if (trace_wanted())
+        emit_trace("panel: element_list_generate(%s, %u)", name_pointer(element).text,
+                   static_cast<unsigned>(phase));
+}
+
+void FSAPI element_list_plot(void* element) {
+    ++call_count;
+    if (trace_wanted()) emit_trace("panel: element_list_plot(%s)", name_pointer(element).text);
+}
+
+void FSAPI element_list_kill(void* element) {
+    ++call_count;
+    if (trace_wanted()) emit_trace("panel: element_list_kill(%s)", name_pointer(element).text);
+}
+
+constinit const PANELS table{
+    register_named_variable, check_named_variable,  get_named_variable_value,
+    set_named_variable_value, execute_calculator_code, element_list_query,
+    element_list_install,    element_list_initialize, element_list_update,
+    element_list_generate,   element_list_plot,       element_list_kill,
+};
+
+}  // namespace
+
+const PANELS& panel_stand_in() { return table; }
+
+void panel_stand_in_reset() {
+    variables_reset();
+    call_count = 0;
+}
+
+std::uint64_t panel_call_count() { return call_count; }
+
+void set_pointer_namer(pointer_namer_fn namer) { current_namer = namer; }
+
+std::int32_t evaluate_calculator_code(const char* code, double* fvalue, std::int32_t* ivalue) {
+    const calculator_statement statement = parse_calculator_code(code ? code : "");
+    switch (statement.form) {
+        case calculator_form::read: {
+            const double value = variable_value_by_name(statement.name);
+            if (fvalue) *fvalue = value;
+            if (ivalue) *ivalue = truncate_to_int(value);
+            return 1;
+        }
+        case calculator_form::write:
+            variable_set_by_name(statement.name, statement.value);
+            return 1;
+        case calculator_form::unrecognised:
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,324 @@
+#include "scenario_runner.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+
+#include "module_host.h"
+#include "panel_stand_in.h"
+#include "stdout_capture.h"
+#include "trace_log.h"
+#include "trace_sink.h"
+#include "value_text.h"
+#include "variable_store.h"
+
+namespace {
+
+trace_log bench_log;
+std::size_t printed_lines = 0;
+bool recording = true;
+std::set<std::string, std::less<>> hidden_sources;
+
+void print_new_lines() {
+    std::vector<std::pair<std::string, std::size_t>> hidden_counts;
+    for (; printed_lines < bench_log.lines.size(); ++printed_lines) {
+        const std::string& line = bench_log.lines[printed_lines];
+        const std::string_view source = trace_source(line);
+        if (!hidden_sources.contains(source)) {
+            std::printf("  %s\n", line.c_str());
+            continue;
+        }
+        auto counted = std::find_if(hidden_counts.begin(), hidden_counts.end(),
+                                    [&](const auto& c) { return c.first == source; });
+        if (counted == hidden_counts.end())
+            hidden_counts.emplace_back(std::string(source), 1);
+        else
+            ++counted->second;
+    }
+    for (const auto& [source, count] : hidden_counts)
+        std::printf("  (%zu %s line%s not shown)\n", count, source.c_str(), count == 1 ? "" : "s");
+    std::fflush(stdout);
+}
+
+std::string escape_output(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c < 0x20 || c >= 0x7F) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+// Every call into the module (or into a library whose detach the module
+// may see) goes through here, so that its standard output lands in order.
+void call_module(const std::function<void()>& call) {
+    stdout_capture_begin();
+    call();
+    const std::string written = stdout_capture_end();
+    if (!written.empty()) bench_record(("stdout: \"" + escape_output(written) + "\"").c_str());
+}
+
+struct runner {
+    const scenario_setting& setting;
+    std::string failure;  // set by a command that failed
+
+    bool fail(std::string message) {
+        failure = std::move(message);
+        return false;
+    }
+
+    std::string resolve_path(std::string_view argument) const {
+        std::string path = expand_definitions(argument, setting.definitions);
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        const bool absolute = (path.size() > 1 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+        if (!absolute && !setting.scenario_folder.empty()) path = setting.scenario_folder + "\\" + path;
+        // Library loading searches for relative paths; the scenario means this one.
+        char full[MAX_PATH];
+        const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+        if (length > 0 && length < sizeof full) path = full;
+        return path;
+    }
+
+    bool need_module() {
+        if (module_is_loaded()) return true;
+        return fail("no module is loaded");
+    }
+
+    bool parse_number(std::string_view text, std::int64_t& out) {
+        const auto value = parse_value(text);
+        if (!value || *value != static_cast<double>(static_cast<std::int64_t>(*value)))
+            return fail("not a whole number: " + std::string(text));
+        out = static_cast<std::int64_t>(*value);
+        return true;
+    }
+
+    bool callback(std::int32_t service_id, std::string_view extra_text) {
+        if (!need_module()) return false;
+        std::int64_t extra = 0;
+        if (!extra_text.empty() && !parse_number(extra_text, extra)) return false;
+        GAUGEHDR* gauge = module_gauge();
+        if (!gauge || !gauge->gauge_callback) return fail("the module's gauge has no callback");
+        call_module([&] { gauge->gauge_callback(gauge, service_id, static_cast<std::uint32_t>(extra)); });
+        return true;
+    }
+
+    bool header_routine(std::string_view argument) {
+        if (!need_module()) return false;
+        GAUGEHDR* gauge = module_gauge();
+        if (!gauge) return fail("the module's gauge table is empty");
+        const auto [routine, value_text] = split_first_word(argument);
+        std::int64_t value = 0;
+        const bool takes_value = routine == "install" || routine == "generate";
+        if (takes_value && !parse_number(value_text, value)) return false;
+        if (!takes_value && !value_text.empty())
+            return fail("header " + std::string(routine) + " takes no argument");
+        std::function<void()> call;
+        if (routine == "query" && gauge->query_routine) call = gauge->query_routine;
+        else if (routine == "initialize" && gauge->initialize_routine) call = gauge->initialize_routine;
+        else if (routine == "update" && gauge->update_routine) call = gauge->update_routine;
+        else if (routine == "draw" && gauge->draw_routine) call = gauge->draw_routine;
+        else if (routine == "kill" && gauge->kill_routine) call = gauge->kill_routine;
+        else if (routine == "install" && gauge->install_routine)
+            call = [&] { gauge->install_routine(reinterpret_cast<void*>(static_cast<std::uintptr_t>(value))); };
+        else if (routine == "generate" && gauge->generate_routine)
+            call = [&] { gauge->generate_routine(static_cast<std::uint32_t>(value)); };
+        const std::set<std::string_view> known{"query", "install", "initialize", "update",
+                                               "generate", "draw", "kill"};
+        if (!known.contains(routine)) return fail("no such header routine: " + std::string(routine));
+        if (!call) {
+            bench_record(("bench: the " + std::string(routine) + " routine is null").c_str());
+            return true;
+        }
+        call_module(call);
+        return true;
+    }
+
+    bool load(std::string_view argument, bool failure_is_trace) {
+        const std::string path = resolve_path(argument);
+        std::string error;
+        call_module([&] { error = module_load(path); });
+        if (!error.empty()) {
+            if (!failure_is_trace) return fail(error);
+            bench_record(("bench: " + error).c_str());
+            return true;
+        }
+        bench_record(("bench: loaded " + module_file_name()).c_str());
+        LINKAGE& linkage = module_linkage();
+        if (linkage.module_init) call_module(linkage.module_init);
+        return true;
+    }
+
+    bool unload() {
+        if (!need_module()) return false;
+        LINKAGE& linkage = module_linkage();
+        if (linkage.module_deinit) call_module(linkage.module_deinit);
+        const std::string name = module_file_name();
+        call_module(module_unload);
+        bench_record(("bench: unloaded " + name).c_str());
+        return true;
+    }
+
+    bool force_unload(std::string_view name_text) {
+        const std::string name(name_text);
+        int references = 0;
+        call_module([&] {
+            for (HMODULE h; references < 1000 && (h = GetModuleHandleA(name.c_str())); ++references)
+                FreeLibrary(h);
+        });
+        bench_record(("bench: " + name + " forced out, " + std::to_string(references) +
+                      (references == 1 ? " reference" : " references") + " dropped")
+                         .c_str());
+        return true;
+    }
+
+    bool set_variable(std::string_view argument) {
+        const auto [name, value_text] = split_last_word(argument);
+        const auto value = parse_value(value_text);
+        if (name.empty() || !value) return fail("set NAME VALUE");
+        variable_set_by_name(name, *value);
+        return true;
+    }
+
+    bool expect_variable(std::string_view argument) {
+        const auto [name, value_text] = split_last_word(argument);
+        const auto expected = parse_value(value_text);
+        if (name.empty() || !expected) return fail("expect_var NAME VALUE");
+        const double actual = variable_value_by_name(name);
+        const bool same = actual == *expected || (actual != actual && *expected != *expected);
+        if (same) return true;
+        return fail("expected " + std::string(name) + " = " + format_value(*expected).text +
+                    "\n  found: " + format_value(actual).text);
+    }
+
+    bool check(std::string message) {
+        if (message.empty()) return true;
+        return fail(std::move(message));
+    }
+
+    bool expect_count(std::string_view argument) {
+        const auto [count_text, rest] = split_first_word(argument);
+        const auto [source, prefix] = split_first_word(rest);
+        std::int64_t count = 0;
+        if (source.empty() || !parse_number(count_text, count) || count < 0)
+            return fail("expect_count COUNT SOURCE [PREFIX]");
+        return check(expect_line_count(bench_log, source, prefix, static_cast<std::size_t>(count)));
+    }
+
+    bool print_setting(std::string_view argument) {
+        const auto [source, mode] = split_first_word(argument);
+        if (mode == "off") hidden_sources.emplace(source);
+        else if (mode == "on") hidden_sources.erase(std::string(source));
+        else return fail("print SOURCE on|off");
+        return true;
+    }
+
+    bool run(const scenario_line& line) {
+        const std::string_view command = line.command;
+        const std::string_view argument = line.argument;
+        if (command == "load") return load(argument, false);
+        if (command == "try_load") return load(argument, true);
+        if (command == "unload") return unload();
+        if (command == "dll_dir") {
+            const std::string folder = argument.empty() ? std::string() : resolve_path(argument);
+            SetDllDirectoryA(argument.empty() ? nullptr : folder.c_str());
+            return true;
+        }
+        if (command == "force_unload") return force_unload(argument);
+        if (command == "initialize") return callback(PANEL_SERVICE_PRE_INITIALIZE, argument);
+        if (command == "kill") return callback(PANEL_SERVICE_PRE_KILL, argument);
+        if (command == "update") {
+            std::int64_t times = 1;
+            if (!argument.empty() && !parse_number(argument, times)) return false;
+            for (std::int64_t i = 0; i < times; ++i)
+                if (!callback(PANEL_SERVICE_PRE_UPDATE, {})) return false;
+            return true;
+        }
+        if (command == "service") {
+            const auto [id_text, extra_text] = split_first_word(argument);
+            std::int64_t id = 0;
+            if (!parse_number(id_text, id)) return false;
+            return callback(static_cast<std::int32_t>(id), extra_text);
+        }
+        if (command == "header") return header_routine(argument);
+        if (command == "set") return set_variable(argument);
+        if (command == "xml") {
+            const std::string code(argument);
+            if (!evaluate_calculator_code(code.c_str(), nullptr, nullptr))
+                return fail("calculator code the bench does not know: " + code);
+            return true;
+        }
+        if (command == "show") {
+            std::printf("  %s = %s\n", line.argument.c_str(),
+                        format_value(variable_value_by_name(argument)).text);
+            return true;
+        }
+        if (command == "note") {
+            std::printf("-- %s\n", line.argument.c_str());
+            return true;
+        }
+        if (command == "expect_var") return expect_variable(argument);
+        if (command == "expect") return check(expect_line(bench_log, argument));
+        if (command == "expect_next") return check(expect_next_line(bench_log, argument));
+        if (command == "expect_none") return check(expect_no_line(bench_log, argument));
+        if (command == "expect_count") return expect_count(argument);
+        if (command == "forget") {
+            trace_forget(bench_log, argument);
+            return true;
+        }
+        if (command == "print") return print_setting(argument);
+        return fail("unknown command: " + line.command);
+    }
+};
+
+}  // namespace
+
+void bench_record(const char* line) {
+    if (recording) trace_append(bench_log, line);
+}
+
+void bench_close_trace() {
+    stdout_capture_abandon();
+    print_new_lines();
+    recording = false;
+}
+
+int run_scenario(const std::string& text, const scenario_setting& setting,
+                 const std::string& scenario_name) {
+    set_trace_sink(bench_record);
+    set_pointer_namer(name_module_pointer);
+    runner state{setting, {}};
+    for (const scenario_line& line : parse_scenario(text)) {
+        if (line.command != "note")
+            std::printf("> %s%s%s\n", line.command.c_str(), line.argument.empty() ? "" : " ",
+                        line.argument.c_str());
+        std::fflush(stdout);
+        const bool ok = state.run(line);
+        print_new_lines();
+        if (!ok) {
+            std::printf("FAILED at %s:%d: %s\n", scenario_name.c_str(), line.number,
+                        state.failure.c_str());
+            std::fflush(stdout);
+            return 1;
+        }
+    }
+    std::printf("scenario passed\n");
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "stdout_capture.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+int capture_fd = -1;   // the temporary file, deleted when the bench ends
+int saved_fd = -1;     // the real standard output while a capture is open
+HANDLE saved_handle = nullptr;
+
+void open_capture_file() {
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "gbo", 0, path)) return;
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    capture_fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+}
+
+}  // namespace
+
+void stdout_capture_begin() {
+    if (capture_fd < 0) open_capture_file();
+    if (capture_fd < 0) return;
+    std::fflush(stdout);
+    _lseek(capture_fd, 0, SEEK_SET);
+    _chsize(capture_fd, 0);
+    saved_fd = _dup(1);
+    saved_handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    _dup2(capture_fd, 1);
+    // Code that writes to the Windows handle rather than through the C run time.
+    SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(1)));
+}
+
+void stdout_capture_abandon() {
+    if (saved_fd < 0) return;
+    std::fflush(stdout);
+    _dup2(saved_fd, 1);
+    _close(saved_fd);
+    saved_fd = -1;
+    SetStdHandle(STD_OUTPUT_HANDLE, saved_handle);
+}
+
+std::string stdout_capture_end() {
+    if (saved_fd < 0) return {};
+    stdout_capture_abandon();
+    std::string text;
+    const long size = _lseek(capture_fd, 0, SEEK_END);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        _lseek(capture_fd, 0, SEEK_SET);
+        const int got = _read(capture_fd, text.data(), static_cast<unsigned>(size));
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
