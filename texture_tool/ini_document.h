@@ -1,0 +1,106 @@
+// The INI document: one configuration file as an ordered model of sections
+// and entries, read once, looked up by name, changed one entry at a time and
+// written back whole.
+//
+// Texts are byte strings. Names and values in the model are views into
+// storage the document owns (the bytes last read or written, and the texts
+// given to writes since), so the file is held in memory once. Views stay
+// valid while the document lives, also when it is moved; it cannot be
+// copied. Every write replaces the file at once through a temporary file in
+// the same folder, so a failure part way leaves the original as it was.
+#pragma once
+
+#include "file_ops.h"
+#include "ini_text.h"
+#include "parse_int32.h"
+
+#include <cstdint>
+#include <forward_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ini_entry_form : unsigned char {
+    pair,     // name "=" value
+    comment,  // a line beginning with ";": name is the line, value empty
+    bare,     // a line without "=": name empty, value is the line
+};
+
+struct ini_entry {
+    std::string_view name;
+    std::string_view value;
+    ini_entry_form form = ini_entry_form::pair;
+};
+
+enum class ini_section_form : unsigned char {
+    header,   // "[" name "]"
+    comment,  // a comment line at the head of the file: name is the line
+};
+
+struct ini_section {
+    std::string_view name;
+    std::vector<ini_entry> entries;
+    ini_section_form form = ini_section_form::header;
+};
+
+struct ini_document {
+    std::string path;                   // the file every write replaces
+    std::vector<std::string_view> head; // lines before any section (kept)
+    std::vector<ini_section> sections;
+    bool byte_order_mark = false;       // a UTF-8 mark led the file (kept)
+    const file_ops* files = &platform_file_ops();
+
+    // What the views point into.
+    std::unique_ptr<std::string> text;       // the bytes last parsed
+    std::forward_list<std::string> written;  // texts of writes since then
+};
+
+// Loads the file at path when a file is there, else an empty document;
+// never creates it. Raises failure_kind::file_open when the file is there
+// but cannot be read.
+ini_document ini_open(std::string path);
+ini_document ini_open(std::string path, const file_ops& files);
+
+// A document parsed from bytes in memory, as if read from a file at path.
+ini_document ini_open_bytes(std::string_view bytes, std::string path = {});
+
+// Clears the model and builds it from lines (copied into the document).
+void ini_parse_lines(ini_document& document, const std::vector<std::string_view>& lines);
+
+// Clears the model and builds it from the lines of bytes, which the
+// document takes over.
+void ini_parse_bytes(ini_document& document, std::string bytes);
+
+// First match by same_text; an empty name or one beginning with ";" finds
+// nothing. Null when nothing matches.
+ini_section* ini_find_section(ini_document& document, std::string_view name);
+const ini_section* ini_find_section(const ini_document& document, std::string_view name);
+ini_entry* ini_find_entry(ini_section& section, std::string_view name);
+const ini_entry* ini_find_entry(const ini_section& section, std::string_view name);
+
+// The value without one matching pair of enclosing quotes; fallback when the
+// section or the entry is missing.
+std::string ini_read_text(const ini_document& document, std::string_view section,
+                          std::string_view name, std::string_view fallback);
+
+// parse_int32 of ini_read_text; fallback when missing or not a number.
+std::int32_t ini_read_int(const ini_document& document, std::string_view section,
+                          std::string_view name, std::int32_t fallback);
+
+// Sets the first matching entry, else appends one (and its section when
+// missing), then ini_save. Texts are stored as given; after the save the
+// model is what the file holds.
+void ini_write_text(ini_document& document, std::string_view section,
+                    std::string_view name, std::string_view value);
+void ini_write_int(ini_document& document, std::string_view section,
+                   std::string_view name, std::int32_t value);
+
+// The bytes ini_save writes for the model: every line ended by CR LF.
+std::string ini_render(const ini_document& document);
+
+// Replaces the file with ini_render and reparses the model from what was
+// written. Raises failure_kind::file_create when the file cannot be created
+// or replaced, failure_kind::stream_write when the bytes cannot all be
+// written; the file is then untouched and the model keeps the change.
+void ini_save(ini_document& document);

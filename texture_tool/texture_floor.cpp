@@ -1,0 +1,64 @@
+#include "texture_floor.h"
+
+#include "environment_lookup.h"
+#include "failure_report.h"
+#include "process_calls.h"
+#include "code_addresses.h"
+#include "tool_failure.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+std::int32_t MIN;
+ini_document CFG;
+std::int32_t WERT;
+
+namespace {
+
+std::string environment_value(std::string_view name) {
+    return std::string(find_environment_value(platform_environment_block(), name));
+}
+
+void raise_to_floor(std::int32_t floor) {
+    MIN = floor;
+
+    std::string line(console_prefix);
+    line += environment_value(environment_name);
+    line += config_path_tail;
+    line += "\r\n";
+    if (!platform_write_output(line)) {
+        raise_failure(failure_kind::console_write, "Unable to write to standard output");
+    }
+
+    std::string path = environment_value(environment_name);
+    path += config_path_tail;
+    CFG = ini_open(std::move(path));
+    WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
+    if (WERT < MIN) ini_write_int(CFG, graphics_section, texture_entry, MIN);
+}
+
+// Failures of the language run time carry no addresses of their own; they
+// are reported from where they were caught.
+void report_here(failure_kind kind, std::string message) {
+    tool_failure failure{kind, std::move(message)};
+    failure.address_count =
+        capture_code_addresses(failure.addresses.data(), failure.addresses.size(), 0);
+    platform_write_output(format_failure_report(failure));
+}
+
+}  // namespace
+
+int run_texture_floor(std::int32_t floor) {
+    try {
+        raise_to_floor(floor);
+        return exit_completed;
+    } catch (const tool_failure& failure) {
+        platform_write_output(format_failure_report(failure));
+    } catch (const std::bad_alloc&) {
+        report_here(failure_kind::out_of_memory, "Out of memory");
+    } catch (const std::exception& error) {
+        report_here(failure_kind::runtime, error.what());
+    }
+    return exit_failed;
+}

@@ -1,0 +1,33 @@
+// The error every failure of the texture tool raises. It carries its kind,
+// its message and the code addresses of the place it was raised from, for
+// the failure report. Nothing inside the tool catches it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class failure_kind : unsigned char {
+    file_open,      // the file is there but cannot be read
+    file_create,    // the file cannot be created or replaced
+    stream_write,   // fewer bytes written than the text holds
+    console_write,  // standard output refused the line
+    out_of_memory,
+    runtime,        // any other error of the language run time
+};
+
+// The name the failure report gives the kind.
+std::string_view failure_kind_name(failure_kind kind);
+
+struct tool_failure {
+    failure_kind kind;
+    std::string message;
+    // addresses[0] is the place of the failure, then its callers.
+    std::array<std::uintptr_t, 32> addresses{};
+    std::size_t address_count = 0;
+};
+
+// Throws a tool_failure whose first address is the caller's return point.
+[[noreturn]] void raise_failure(failure_kind kind, std::string message);
