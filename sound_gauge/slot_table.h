@@ -59,6 +59,4 @@ inline constexpr std::array<sound_slot, sound_slot_count> slot_table =
     slot_table_rule::make_slot_table();
 
 // Name of the module's named variable at index 0..200 (200: the stop variable).
-constexpr const char* sound_variable_name(int index) {
-    return index < sound_slot_count ? slot_table[index].variable_name : stop_variable_name;
-}
+const char* sound_variable_name(int index);

@@ -1,0 +1,135 @@
+// The binding to GaugeSound at initialise, update and kill, seen as the
+// sequence of library calls the module makes.
+#include "sound_gauge_fixture.h"
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+const lines resolve_from_1 = {
+    R"(kernel32: GetProcAddress(#1, "GaugePlaySound") -> found)",
+    R"(kernel32: GetProcAddress(#1, "GaugeStopSound") -> found)",
+    R"(kernel32: GetProcAddress(#1, "TerminateSounds") -> found)",
+};
+
+lines join(std::initializer_list<lines> parts) {
+    lines all;
+    for (const lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+using SoundPlayerBinding = SoundGaugeTest;
+
+TEST_F(SoundPlayerBinding, InitialiseLoadsTheLibraryThenRegistersThe201Variables) {
+    initialize();
+    const lines all = take({"kernel32", "GaugeSound", "panel"});
+    ASSERT_EQ(all.size(), 4u + 201u);
+    EXPECT_EQ(lines(all.begin(), all.begin() + 4),
+              join({{R"(kernel32: LoadLibraryA("GaugeSound") -> #1)"}, resolve_from_1}));
+    for (int i = 0; i < 201; ++i)
+        EXPECT_EQ(all[4 + i], std::string("panel: register_named_variable(\"") +
+                                  sound_variable_name(i) + "\") -> " + std::to_string(i + 1));
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+}
+
+TEST_F(SoundPlayerBinding, InitialiseWithAHandleHeldResolvesAgainButLoadsNothing) {
+    initialize();
+    library_calls();
+    initialize();
+    EXPECT_EQ(library_calls(), resolve_from_1);
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+}
+
+TEST_F(SoundPlayerBinding, RegisteringAgainKeepsTheVariables) {
+    initialize();
+    variable_set_by_name("XMLSND4", 2.5);
+    initialize();
+    EXPECT_EQ(variable_value_by_name("XMLSND4"), 2.5);
+    EXPECT_EQ(variable_find("XMLSND4"), 4);
+}
+
+TEST_F(SoundPlayerBinding, UpdateLooksTheLibraryUpByNameBeforeAnythingElse) {
+    initialize();
+    collected_lines().clear();
+    update();
+    const lines all = take({"kernel32", "panel"});
+    ASSERT_GE(all.size(), 4u);
+    EXPECT_EQ(lines(all.begin(), all.begin() + 4),
+              join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"}, resolve_from_1}));
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "a look-up takes no reference";
+}
+
+TEST_F(SoundPlayerBinding, UpdateAfterTheLibraryWasUnloadedLoadsItAgainBeforePolling) {
+    initialize();
+    fake_library_force_unload("GaugeSound");
+    variable_set_by_name("XMLSND2", 2);
+    collected_lines().clear();
+    update();
+    const lines all = take({"kernel32", "GaugeSound"});
+    EXPECT_EQ(all, (lines{
+                       R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
+                       R"(kernel32: LoadLibraryA("GaugeSound") -> #2)",
+                       R"(kernel32: GetProcAddress(#2, "GaugePlaySound") -> found)",
+                       R"(kernel32: GetProcAddress(#2, "GaugeStopSound") -> found)",
+                       R"(kernel32: GetProcAddress(#2, "TerminateSounds") -> found)",
+                       R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
+                   }));
+}
+
+TEST_F(SoundPlayerBinding, KillStopsAllSoundsThenDropsTheOneReference) {
+    initialize();
+    update();
+    update();
+    library_calls();
+    kill();
+    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
+                                     resolve_from_1,
+                                     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}}));
+    EXPECT_EQ(fake_library_references("GaugeSound"), 0);
+    EXPECT_EQ(sound_player.library, nullptr);
+}
+
+TEST_F(SoundPlayerBinding, InitialiseAfterKillLoadsTheLibraryAgain) {
+    initialize();
+    kill();
+    library_calls();
+    initialize();
+    const lines calls = library_calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), R"(kernel32: LoadLibraryA("GaugeSound") -> #2)");
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+}
+
+TEST_F(SoundPlayerBinding, KillOfOneInstanceReleasesTheLibraryTheOtherBindsAgain) {
+    initialize();  // first instance
+    initialize();  // second instance: the handle is held, nothing loaded
+    kill();        // first instance goes
+    EXPECT_EQ(fake_library_references("GaugeSound"), 0);
+    library_calls();
+    variable_set_by_name("XMLSND1", 1);
+    update();  // second instance
+    EXPECT_EQ(library_calls(),
+              (lines{
+                  R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
+                  R"(kernel32: LoadLibraryA("GaugeSound") -> #2)",
+                  R"(kernel32: GetProcAddress(#2, "GaugePlaySound") -> found)",
+                  R"(kernel32: GetProcAddress(#2, "GaugeStopSound") -> found)",
+                  R"(kernel32: GetProcAddress(#2, "TerminateSounds") -> found)",
+                  R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
+              }));
+}
+
+TEST_F(SoundPlayerBinding, OtherServiceIdsMakeNoCallAtAll) {
+    initialize();
+    variable_set_by_name("XMLSND1", 1);
+    collected_lines().clear();
+    const std::uint64_t panel_calls = panel_call_count();
+    for (std::int32_t id : {0, 1, 2, 3, 5, 7, 8, 10, 11, 13, 14, 15, 100, -1, -4, INT32_MIN, INT32_MAX}) {
+        call(id);
+        EXPECT_TRUE(collected_lines().empty()) << "service id " << id;
+    }
+    EXPECT_EQ(panel_call_count(), panel_calls);
+    EXPECT_EQ(variable_value_by_name("XMLSND1"), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The update path allocates nothing: every name is a constant of the slot
+// table and the work table lives on the stack. Counted with the global
+// allocation functions replaced for this test program only.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "fake_libraries.h"
+#include "fake_sound_player.h"
+#include "panel_services.h"
+#include "panel_stand_in.h"
+#include "player_binding.h"
+#include "slot_table.h"
+#include "sound_gauge_callback.h"
+#include "variable_store.h"
+
+namespace {
+constinit std::size_t allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(SoundGaugeUpdate, AllocatesNothing) {
+    panel_stand_in_reset();
+    fake_libraries_reset();
+    install_fake_sound_player();
+    ImportTable.panels.table = const_cast<PANELS*>(&panel_stand_in());
+    sound_gauge_callback(nullptr, PANEL_SERVICE_PRE_INITIALIZE, 0);
+    for (const sound_slot& slot : slot_table) variable_set_by_name(slot.variable_name, 2);
+    variable_set_by_name("XMLStopSND", 1);
+
+    allocations = 0;
+    sound_gauge_callback(nullptr, PANEL_SERVICE_PRE_UPDATE, 0);
+    sound_gauge_callback(nullptr, PANEL_SERVICE_PRE_UPDATE, 0);
+    const std::size_t counted = allocations;
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(variable_value_by_name("XMLSND200"), 0.0) << "the update did run";
+    ImportTable.panels.table = nullptr;
+}
+
+}  // namespace
