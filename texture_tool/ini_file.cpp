@@ -63,6 +63,7 @@ std::pair<std::string, file_id> create_temporary(const file_ops& files, const st
 // is then replaced in one step. A read-only file, a directory or a file
 // another process holds is never replaced.
 void replace_file(const file_ops& files, const std::string& path, std::string_view bytes) {
+    if (path.empty()) cannot_create(path);
     const path_kind kind = files.probe(files.context, path);
     if (kind == path_kind::directory) cannot_create(path);
     if (kind == path_kind::file) {

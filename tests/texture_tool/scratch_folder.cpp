@@ -1,0 +1,52 @@
+#include "scratch_folder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+scratch_folder::scratch_folder() {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (;;) {
+        root_ = fs::temp_directory_path() /
+                ("ini-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        if (fs::create_directory(root_)) break;
+    }
+}
+
+scratch_folder::~scratch_folder() {
+    std::error_code ignored;
+    for (const auto& item : fs::recursive_directory_iterator(root_, ignored)) {
+        fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(root_, ignored);
+}
+
+std::vector<std::string> scratch_folder::names() const {
+    std::vector<std::string> found;
+    for (const auto& item : fs::directory_iterator(root_)) found.push_back(item.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void make_read_only(const std::string& path, bool read_only) {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    read_only ? fs::perm_options::remove : fs::perm_options::add);
+}
