@@ -67,11 +67,17 @@ std::string escape_output(const std::string& text) {
 
 // Every call into the module (or into a library whose detach the module
 // may see) goes through here, so that its standard output lands in order.
+void record_module_output() {
+    const std::string written = stdout_capture_take();
+    if (!written.empty())
+        trace_append(bench_log, "stdout: \"" + escape_output(written) + "\"");
+}
+
 void call_module(const std::function<void()>& call) {
     stdout_capture_begin();
     call();
-    const std::string written = stdout_capture_end();
-    if (!written.empty()) bench_record(("stdout: \"" + escape_output(written) + "\"").c_str());
+    if (recording) record_module_output();
+    stdout_capture_end();
 }
 
 struct runner {
@@ -290,11 +296,14 @@ struct runner {
 }  // namespace
 
 void bench_record(const char* line) {
-    if (recording) trace_append(bench_log, line);
+    if (!recording) return;
+    // What the module wrote before this call comes first.
+    record_module_output();
+    trace_append(bench_log, line);
 }
 
 void bench_close_trace() {
-    stdout_capture_abandon();
+    stdout_capture_end();
     print_new_lines();
     recording = false;
 }

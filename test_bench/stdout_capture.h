@@ -1,11 +1,12 @@
-// Catches what a module writes to standard output during one call into it,
-// so that the bench can show it in the trace at its place.
+// Catches what a module writes to standard output while the bench calls
+// into it, so that the trace shows it at its place among the calls.
 #pragma once
 
 #include <string>
 
 void stdout_capture_begin();
-// Everything written since begin; "\r\n" reads "\n".
-std::string stdout_capture_end();
-// Puts standard output back if a capture is open (after a crash).
-void stdout_capture_abandon();
+// What was written since begin or the last take; "\r\n" reads "\n".
+std::string stdout_capture_take();
+bool stdout_capture_open();
+// Puts standard output back; what was not taken is dropped.
+void stdout_capture_end();

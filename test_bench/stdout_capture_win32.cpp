@@ -11,6 +11,7 @@ namespace {
 int capture_fd = -1;   // the temporary file, deleted when the bench ends
 int saved_fd = -1;     // the real standard output while a capture is open
 HANDLE saved_handle = nullptr;
+long taken = 0;        // bytes of the capture already handed out
 
 void open_capture_file() {
     char folder[MAX_PATH];
@@ -32,6 +33,7 @@ void stdout_capture_begin() {
     std::fflush(stdout);
     _lseek(capture_fd, 0, SEEK_SET);
     _chsize(capture_fd, 0);
+    taken = 0;
     saved_fd = _dup(1);
     saved_handle = GetStdHandle(STD_OUTPUT_HANDLE);
     _dup2(capture_fd, 1);
@@ -39,28 +41,32 @@ void stdout_capture_begin() {
     SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(1)));
 }
 
-void stdout_capture_abandon() {
+bool stdout_capture_open() { return saved_fd >= 0; }
+
+std::string stdout_capture_take() {
+    if (saved_fd < 0) return {};
+    std::fflush(stdout);
+    std::string text;
+    const long end = _lseek(capture_fd, 0, SEEK_END);
+    if (end > taken) {
+        text.resize(static_cast<std::size_t>(end - taken));
+        _lseek(capture_fd, taken, SEEK_SET);
+        const int got = _read(capture_fd, text.data(), static_cast<unsigned>(text.size()));
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        taken += got > 0 ? got : 0;
+    }
+    _lseek(capture_fd, 0, SEEK_END);  // the module writes on at the end
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+void stdout_capture_end() {
     if (saved_fd < 0) return;
     std::fflush(stdout);
     _dup2(saved_fd, 1);
     _close(saved_fd);
     saved_fd = -1;
     SetStdHandle(STD_OUTPUT_HANDLE, saved_handle);
-}
-
-std::string stdout_capture_end() {
-    if (saved_fd < 0) return {};
-    stdout_capture_abandon();
-    std::string text;
-    const long size = _lseek(capture_fd, 0, SEEK_END);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        _lseek(capture_fd, 0, SEEK_SET);
-        const int got = _read(capture_fd, text.data(), static_cast<unsigned>(size));
-        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-    return out;
 }

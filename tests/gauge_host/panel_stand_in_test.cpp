@@ -1,0 +1,100 @@
+// The stand-in panel system as modules rely on it: named variables,
+// the two calculator-code forms, and the one store behind both.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "panel_stand_in.h"
+#include "variable_store.h"
+
+namespace {
+
+class PanelStandIn : public ::testing::Test {
+protected:
+    void SetUp() override { panel_stand_in_reset(); }
+    const PANELS& panel = panel_stand_in();
+};
+
+TEST_F(PanelStandIn, NamedVariables) {
+    EXPECT_EQ(panel.check_named_variable("XMLSND1"), -1) << "never registered";
+    const std::int32_t id = panel.register_named_variable("XMLSND1");
+    EXPECT_EQ(panel.register_named_variable("XMLSND1"), id) << "same name, same identifier";
+    EXPECT_NE(panel.register_named_variable("XMLSND2"), id);
+    EXPECT_EQ(panel.check_named_variable("XMLSND1"), id);
+    EXPECT_EQ(panel.get_named_variable_value(id), 0.0) << "never written";
+    panel.set_named_variable_value(id, 2.5);
+    EXPECT_EQ(panel.get_named_variable_value(id), 2.5);
+    panel.register_named_variable("XMLSND1");
+    EXPECT_EQ(panel.get_named_variable_value(id), 2.5) << "registering again keeps the value";
+    EXPECT_EQ(panel.check_named_variable("xmlsnd1"), -1) << "names are exact";
+    EXPECT_EQ(panel.get_named_variable_value(-1), 0.0);
+    panel.set_named_variable_value(-1, 9.0);  // ignored, no crash
+    EXPECT_EQ(panel_call_count(), 13u) << "every service call counts";
+}
+
+struct read_case {
+    const char* code;
+    double stored;
+    double fvalue;
+    std::int32_t ivalue;
+};
+
+TEST_F(PanelStandIn, CalculatorCodeReads) {
+    const read_case cases[] = {
+        {"(L:PAYLOAD SAVE,bool)", 1.0, 1.0, 1},
+        {"(L:PAYLOAD SAVE,bool)", 0.0, 0.0, 0},
+        {"(L:PAYLOAD SAVE, bool)", 1.7, 1.7, 1},
+        {"  (L:PAYLOAD SAVE,kilogram)  ", -1.7, -1.7, -1},
+        {"(L:PAYLOAD SAVE,bool)", 0.99, 0.99, 0},
+        {"(L:PAYLOAD SAVE,bool)", 3e12, 3e12, std::numeric_limits<std::int32_t>::max()},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.code);
+        panel_stand_in_reset();
+        variable_set_by_name("PAYLOAD SAVE", c.stored);
+        double f = -99;
+        std::int32_t i = -99;
+        const char* s = "untouched";
+        EXPECT_NE(panel.execute_calculator_code(c.code, &f, &i, &s), 0);
+        EXPECT_EQ(f, c.fvalue);
+        EXPECT_EQ(i, c.ivalue);
+        EXPECT_STREQ(s, "untouched");
+        f = -99;
+        EXPECT_NE(panel.execute_calculator_code(c.code, &f, nullptr, nullptr), 0);
+        EXPECT_EQ(f, c.fvalue) << "float only";
+        i = -99;
+        EXPECT_NE(panel.execute_calculator_code(c.code, nullptr, &i, nullptr), 0);
+        EXPECT_EQ(i, c.ivalue) << "integer only";
+    }
+}
+
+TEST_F(PanelStandIn, CalculatorCodeWritesIntoTheSameStore) {
+    const std::int32_t id = panel.register_named_variable("FUEL SAVE");
+    EXPECT_NE(panel.execute_calculator_code("1 (>L:FUEL SAVE,bool)", nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(panel.get_named_variable_value(id), 1.0);
+    EXPECT_NE(panel.execute_calculator_code("25.5 (>L:PAYLOAD STATION WEIGHT3,kilogram)", nullptr,
+                                            nullptr, nullptr),
+              0);
+    EXPECT_EQ(variable_value_by_name("PAYLOAD STATION WEIGHT3"), 25.5);
+    EXPECT_NE(panel.check_named_variable("PAYLOAD STATION WEIGHT3"), -1)
+        << "a written variable is known by name";
+    double f = -1;
+    EXPECT_NE(panel.execute_calculator_code("(L:NEVER WRITTEN,bool)", &f, nullptr, nullptr), 0);
+    EXPECT_EQ(f, 0.0);
+    EXPECT_EQ(panel.check_named_variable("NEVER WRITTEN"), -1) << "reading creates nothing";
+}
+
+TEST_F(PanelStandIn, UnknownCalculatorCodeFailsAndWritesNothing) {
+    for (const char* code : {"", "1 + 2", "(A:PLANE ALTITUDE,feet)", "x (>L:FLAG,bool)", "(L:,bool)",
+                             "(>L:FLAG,bool)", "(L:FLAG,bool"}) {
+        double f = -7;
+        std::int32_t i = -7;
+        EXPECT_EQ(panel.execute_calculator_code(code, &f, &i, nullptr), 0) << code;
+        EXPECT_EQ(f, -7) << code;
+        EXPECT_EQ(i, -7) << code;
+    }
+    EXPECT_EQ(variable_find("FLAG"), -1);
+}
+
+}  // namespace
