@@ -1,0 +1,397 @@
+// The real cfgraise.exe and cfgraise4k.exe, started with APPDATA pointing
+// into a folder of the test's own. Run under Wine with --tools=<folder of
+// the executables>.
+
+#include "scratch_folder.h"
+#include "tool_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <regex>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string tools_folder;
+
+struct tool_build {
+    const char* file;
+    int floor;
+};
+
+const tool_build cfgraise{"cfgraise.exe", 2048};
+const tool_build cfgraise4k{"cfgraise4k.exe", 4096};
+const tool_build builds[] = {cfgraise, cfgraise4k};
+
+launch_options started_with(std::vector<std::string> environment, std::string folder = {},
+                            std::string arguments = {}) {
+    launch_options options;
+    options.environment = std::move(environment);
+    options.current_folder = std::move(folder);
+    options.arguments = std::move(arguments);
+    return options;
+}
+
+std::string graphics(const std::string& value) {
+    return "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=" + value + "\r\n";
+}
+
+// The file's last write time, or nothing when it is not there.
+std::optional<ULONGLONG> written_at(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+void set_written_long_ago(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SYSTEMTIME when{2001, 1, 1, 1, 12, 0, 0, 0};
+    FILETIME stamp{};
+    SystemTimeToFileTime(&when, &stamp);
+    SetFileTime(file, nullptr, nullptr, &stamp);
+    CloseHandle(file);
+}
+
+std::vector<std::string> crlf_lines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = output.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(output.substr(start, end - start));
+    }
+    EXPECT_EQ(start, output.size()) << "output does not end with CR LF";
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF in " << line;
+    }
+    return lines;
+}
+
+// The address ranges of the executable's code sections, relative to its base.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> code_sections(const std::string& program) {
+    const std::string image = read_bytes(program);
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, image.data(), sizeof dos);
+    IMAGE_NT_HEADERS32 nt;
+    std::memcpy(&nt, image.data() + dos.e_lfanew, sizeof nt);
+    const std::size_t table = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+                              nt.FileHeader.SizeOfOptionalHeader;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    for (unsigned at = 0; at < nt.FileHeader.NumberOfSections; ++at) {
+        IMAGE_SECTION_HEADER section;
+        std::memcpy(&section, image.data() + table + at * sizeof section, sizeof section);
+        if (section.Characteristics & IMAGE_SCN_CNT_CODE) {
+            ranges.emplace_back(section.VirtualAddress, section.VirtualAddress + section.Misc.VirtualSize);
+        }
+    }
+    return ranges;
+}
+
+class Cfgraise : public testing::Test {
+protected:
+    scratch_folder folder;
+    std::string appdata = folder.root().string();
+    std::string fsx_folder = appdata + "\\Microsoft\\FSX";
+    std::string cfg = fsx_folder + "\\fsx.CFG";
+
+    static std::string program(const tool_build& build) { return tools_folder + "\\" + build.file; }
+
+    void place(const std::string& bytes) {
+        fs::create_directories(fsx_folder);
+        write_bytes(cfg, bytes);
+        set_written_long_ago(cfg);
+    }
+
+    tool_run run(const tool_build& build, launch_options options = {}) {
+        if (options.environment.empty()) {
+            options.environment = {"SystemRoot=C:\\windows", "APPDATA=" + appdata};
+        }
+        return run_tool(program(build), options);
+    }
+
+    std::string file_line() const { return "File: " + appdata + "\\Microsoft\\FSX\\fsx.CFG\r\n"; }
+
+    // The run failed with this message after printing the file line.
+    void expect_failure(const tool_run& result, const std::string& kind, const std::string& message) {
+        EXPECT_EQ(result.exit_status, 217u);
+        const std::vector<std::string> lines = crlf_lines(result.output);
+        ASSERT_GE(lines.size(), 4u) << result.output;
+        EXPECT_EQ(lines[0] + "\r\n", file_line());
+        EXPECT_EQ(lines[2], kind + " : " + message);
+    }
+
+    void expect_untouched(const std::string& bytes) {
+        EXPECT_EQ(read_bytes(cfg), bytes);
+        EXPECT_EQ(written_at(cfg), written_at_start);
+        EXPECT_EQ(fs::directory_iterator(fsx_folder)->path().filename(), "fsx.CFG");
+        EXPECT_EQ(std::distance(fs::directory_iterator(fsx_folder), fs::directory_iterator()), 1);
+    }
+
+    std::optional<ULONGLONG> written_at_start;
+    void remember_time() { written_at_start = written_at(cfg); }
+};
+
+struct floor_case {
+    const char* what;
+    std::string before;
+    std::optional<std::string> after_2048;  // none: the file is not written
+    std::optional<std::string> after_4096;
+};
+
+const floor_case floor_cases[] = {
+    {"1024 is raised", graphics("1024"), graphics("2048"), graphics("4096")},
+    {"2048 meets the smaller floor", graphics("2048"), std::nullopt, graphics("4096")},
+    {"4096 meets both", graphics("4096"), std::nullopt, std::nullopt},
+    {"8192 exceeds both", graphics("8192"), std::nullopt, std::nullopt},
+    {"the largest value", graphics("2147483647"), std::nullopt, std::nullopt},
+    {"-1 is compared signed", graphics("-1"), graphics("2048"), graphics("4096")},
+    {"the smallest value", graphics("-2147483648"), graphics("2048"), graphics("4096")},
+    {"hexadecimal $1000 is 4096", graphics("$1000"), std::nullopt, std::nullopt},
+    {"quoted 4096", graphics("\"4096\""), std::nullopt, std::nullopt},
+    {"a note after the value makes it no number", graphics("4096 ; note"), graphics("2048"),
+     graphics("4096")},
+    {"an empty value", graphics(""), graphics("2048"), graphics("4096")},
+    {"lower-case names, LF lines and blanks",
+     "; fsx\n[Main]\n  User Objects=Airplane \n\n[graphics]\n texture_max_load = 1024\nTEXT_QUALITY=2\n",
+     "; fsx\r\n[Main]\r\nUser Objects=Airplane\r\n\r\n[graphics]\r\ntexture_max_load=2048\r\nTEXT_QUALITY=2\r\n",
+     "; fsx\r\n[Main]\r\nUser Objects=Airplane\r\n\r\n[graphics]\r\ntexture_max_load=4096\r\nTEXT_QUALITY=2\r\n"},
+    {"the section without the entry: it goes to the end of the first one",
+     "[GRAPHICS]\r\nA=1\r\n[Other]\r\nB=2\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n",
+     "[GRAPHICS]\r\nA=1\r\nTEXTURE_MAX_LOAD=2048\r\n\r\n[Other]\r\nB=2\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n",
+     "[GRAPHICS]\r\nA=1\r\nTEXTURE_MAX_LOAD=4096\r\n\r\n[Other]\r\nB=2\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n"},
+    {"no section: one is added at the end",
+     "[Main]\r\nA=1\r\n",
+     "[Main]\r\nA=1\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
+     "[Main]\r\nA=1\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
+    {"an empty file", "", graphics("2048"), graphics("4096")},
+};
+
+TEST_F(Cfgraise, RaisesToTheFloorOrLeavesTheFileAlone) {
+    for (const floor_case& c : floor_cases) {
+        for (const tool_build& build : builds) {
+            SCOPED_TRACE(std::string(build.file) + ": " + c.what);
+            place(c.before);
+            remember_time();
+            const tool_run result = run(build);
+            EXPECT_EQ(result.exit_status, 0u);
+            EXPECT_EQ(result.output, file_line());
+            const auto& after = build.floor == 2048 ? c.after_2048 : c.after_4096;
+            if (after) {
+                EXPECT_EQ(read_bytes(cfg), *after);
+                EXPECT_NE(written_at(cfg), written_at_start);
+            } else {
+                expect_untouched(c.before);
+            }
+        }
+    }
+}
+
+TEST_F(Cfgraise, NoFileCreatesTheTwoLines) {
+    for (const tool_build& build : builds) {
+        SCOPED_TRACE(build.file);
+        fs::create_directories(fsx_folder);
+        fs::remove(cfg);
+        const tool_run result = run(build);
+        EXPECT_EQ(result.exit_status, 0u);
+        EXPECT_EQ(result.output, file_line());
+        EXPECT_EQ(read_bytes(cfg), graphics(std::to_string(build.floor)));
+        EXPECT_EQ(std::distance(fs::directory_iterator(fsx_folder), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(Cfgraise, MissingFolderFailsAndCreatesNothing) {
+    for (const tool_build& build : builds) {
+        SCOPED_TRACE(build.file);
+        const tool_run result = run(build);
+        expect_failure(result, "FileCreateFailure", "Unable to create file \"" + cfg + "\"");
+        EXPECT_TRUE(fs::is_empty(folder.root()));
+    }
+}
+
+TEST_F(Cfgraise, FailureReportHasItsFormAndRealCodeAddresses) {
+    for (const tool_build& build : builds) {
+        SCOPED_TRACE(build.file);
+        const tool_run result = run(build);
+        EXPECT_EQ(result.exit_status, 217u);
+        const std::vector<std::string> lines = crlf_lines(result.output);
+        ASSERT_GE(lines.size(), 6u) << result.output;
+
+        EXPECT_EQ(lines[0] + "\r\n", file_line());
+        std::smatch at;
+        ASSERT_TRUE(std::regex_match(lines[1], at,
+                                     std::regex(R"(An unhandled exception occurred at \$([0-9A-F]{8}) :)")))
+            << lines[1];
+        EXPECT_EQ(lines[2], "FileCreateFailure : Unable to create file \"" + cfg + "\"");
+        EXPECT_EQ(lines.back(), "");
+
+        const auto sections = code_sections(program(build));
+        std::vector<std::uint32_t> stack;
+        for (std::size_t line = 3; line + 1 < lines.size(); ++line) {
+            std::smatch address;
+            ASSERT_TRUE(std::regex_match(lines[line], address, std::regex(R"(  \$([0-9A-F]{8}))")))
+                << lines[line];
+            stack.push_back(std::stoul(address[1], nullptr, 16));
+        }
+        // The place of the failure, and at least the calls that led to it.
+        ASSERT_GE(stack.size(), 3u);
+        EXPECT_EQ(stack[0], std::stoul(at[1], nullptr, 16));
+        for (std::uint32_t address : stack) {
+            const std::uint32_t offset = address - static_cast<std::uint32_t>(result.image_base);
+            const bool in_code = std::any_of(sections.begin(), sections.end(), [&](const auto& range) {
+                return offset >= range.first && offset < range.second;
+            });
+            EXPECT_TRUE(in_code) << std::hex << address << " outside the code of " << build.file;
+        }
+        EXPECT_NE(stack[0], stack[1]);
+    }
+}
+
+TEST_F(Cfgraise, TheOnlyOutputIsTheFileLine) {
+    place(graphics("1024"));
+    const tool_run result = run(cfgraise, started_with({"APPDATA=" + appdata}, {}, "/? extra arguments"));
+    EXPECT_EQ(result.exit_status, 0u);
+    EXPECT_EQ(result.output, "File: " + appdata + "\\Microsoft\\FSX\\fsx.CFG\r\n");
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+}
+
+TEST_F(Cfgraise, EnvironmentNameIsMatchedIgnoringCaseInItsOrder) {
+    place(graphics("1024"));
+    const tool_run result =
+        run(cfgraise, started_with({"PATH=C:\\windows", "appData=" + appdata, "APPDATA=C:\\elsewhere"}));
+    EXPECT_EQ(result.exit_status, 0u);
+    EXPECT_EQ(result.output, file_line());
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+}
+
+TEST_F(Cfgraise, TrailingBackslashIsKeptDoubled) {
+    place(graphics("1024"));
+    const tool_run result = run(cfgraise, started_with({"APPDATA=" + appdata + "\\"}));
+    EXPECT_EQ(result.exit_status, 0u);
+    EXPECT_EQ(result.output, "File: " + appdata + "\\\\Microsoft\\FSX\\fsx.CFG\r\n");
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+}
+
+TEST_F(Cfgraise, UnsetAppdataNamesTheRootOfTheCurrentDrive) {
+    if (fs::exists("C:\\Microsoft")) GTEST_SKIP() << "C:\\Microsoft exists in this prefix";
+    const tool_run result = run(cfgraise, started_with({"PATH=C:\\windows"}, appdata));
+    EXPECT_EQ(result.exit_status, 217u);
+    const std::vector<std::string> lines = crlf_lines(result.output);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "File: \\Microsoft\\FSX\\fsx.CFG");
+    EXPECT_EQ(lines[2], "FileCreateFailure : Unable to create file \"\\Microsoft\\FSX\\fsx.CFG\"");
+    EXPECT_FALSE(fs::exists("C:\\Microsoft"));
+}
+
+TEST_F(Cfgraise, ReadOnlyFileIsReadButNeverReplaced) {
+    for (const tool_build& build : builds) {
+        SCOPED_TRACE(build.file);
+        place(graphics("4096"));
+        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY);
+        remember_time();
+        tool_run result = run(build);
+        EXPECT_EQ(result.exit_status, 0u);
+        EXPECT_EQ(result.output, file_line());
+        expect_untouched(graphics("4096"));
+        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+        place(graphics("1024"));
+        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY);
+        remember_time();
+        result = run(build);
+        expect_failure(result, "FileCreateFailure", "Unable to create file \"" + cfg + "\"");
+        expect_untouched(graphics("1024"));
+        EXPECT_TRUE(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(Cfgraise, DirectoryAtThePathFails) {
+    fs::create_directories(cfg);
+    const tool_run result = run(cfgraise);
+    expect_failure(result, "FileCreateFailure", "Unable to create file \"" + cfg + "\"");
+    EXPECT_TRUE(fs::is_directory(cfg));
+    EXPECT_TRUE(fs::is_empty(cfg));
+}
+
+TEST_F(Cfgraise, FileHeldByAnotherProcess) {
+    const struct {
+        const char* what;
+        DWORD share;
+        std::string value;
+        const char* kind;  // null: the run completes
+        const char* message;
+    } holds[] = {
+        {"no sharing: not even read", 0, "4096", "FileOpenFailure", "Unable to open file"},
+        {"no sharing, below the floor", 0, "1024", "FileOpenFailure", "Unable to open file"},
+        {"shared for reading, at the floor", FILE_SHARE_READ, "2048", nullptr, nullptr},
+        {"shared for reading, below the floor", FILE_SHARE_READ, "1024", "FileCreateFailure",
+         "Unable to create file"},
+        {"shared for reading and writing, below", FILE_SHARE_READ | FILE_SHARE_WRITE, "1024",
+         "FileCreateFailure", "Unable to create file"},
+    };
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.what);
+        place(graphics(h.value));
+        remember_time();
+        HANDLE held = CreateFileA(cfg.c_str(), GENERIC_READ, h.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const tool_run result = run(cfgraise);
+        CloseHandle(held);
+        if (h.kind) {
+            expect_failure(result, h.kind, std::string(h.message) + " \"" + cfg + "\"");
+        } else {
+            EXPECT_EQ(result.exit_status, 0u);
+            EXPECT_EQ(result.output, file_line());
+        }
+        expect_untouched(graphics(h.value));
+    }
+}
+
+TEST_F(Cfgraise, RefusedOutputStopsTheRunBeforeTheFile) {
+    place(graphics("1024"));
+    remember_time();
+    launch_options options = started_with({"APPDATA=" + appdata});
+    options.broken_output = true;
+    const tool_run result = run(cfgraise, options);
+    EXPECT_EQ(result.exit_status, 217u);
+    expect_untouched(graphics("1024"));
+}
+
+TEST_F(Cfgraise, RewriteKeepsTheFileAttributes) {
+    place(graphics("1024"));
+    SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    if (!(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_HIDDEN)) {
+        GTEST_SKIP() << "this file system keeps no hidden attribute";
+    }
+    const tool_run result = run(cfgraise);
+    EXPECT_EQ(result.exit_status, 0u);
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+    EXPECT_TRUE(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    for (int at = 1; at < argc; ++at) {
+        const std::string argument = argv[at];
+        if (argument.rfind("--tools=", 0) == 0) tools_folder = argument.substr(8);
+    }
+    if (tools_folder.empty()) {
+        std::fprintf(stderr, "usage: cfgraise_wine_tests --tools=<folder of cfgraise.exe>\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
