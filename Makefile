@@ -3,6 +3,7 @@
 #   make test   both builds, every native and Wine test
 #   make demo   dist/, then the demonstration through the test bench
 #   make bench  native benchmarks side by side with other INI tools (not part of test)
+#   make fuzz   the fuzz targets, FUZZ_SECONDS each (make test runs them briefly)
 
 NATIVE  := build/native
 WIN32   := build/win32
@@ -10,7 +11,8 @@ PREFIX  := $(CURDIR)/$(WIN32)/wineprefix
 JOBS    ?= $(shell nproc)
 WINE    := tools/wine-run $(PREFIX)
 
-.PHONY: all deps native win32 dist test test-native test-win32 demo wine-prefix bench clean
+.PHONY: all deps native win32 dist test test-native test-win32 demo wine-prefix bench clean \
+        fuzz fuzz-build test-fuzz
 
 all: dist
 
@@ -57,6 +59,21 @@ bench:
 	cmake -S benchmarks -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH) -j $(JOBS)
 	/usr/bin/python3 benchmarks/run_all.py $(BENCH) $(BENCH_OUT)
+
+# Fuzzing builds on its own (build/fuzz) with clang and the sanitizers.
+FUZZ               := build/fuzz
+FUZZ_SECONDS       ?= 600
+FUZZ_SHORT_SECONDS ?= 4
+
+fuzz-build: deps
+	cmake -S fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS)
+
+test-fuzz: fuzz-build
+	fuzz/run $(FUZZ) $(FUZZ_SHORT_SECONDS)
+
+fuzz: fuzz-build
+	fuzz/run $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build dist
