@@ -303,6 +303,7 @@ void bench_record(const char* line) {
 }
 
 void bench_close_trace() {
+    if (recording) record_module_output();
     stdout_capture_end();
     print_new_lines();
     recording = false;

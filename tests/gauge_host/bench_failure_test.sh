@@ -10,9 +10,9 @@ check() {  # scenario, expected exit status, text the output must hold
   output=$("$run" "$prefix" "$bench" "$scenarios/$1" "PROBE=$probe")
   code=$?
   if [ "$code" -ne "$2" ]; then
-    echo "$1: exit status $code, expected $2"; echo "$output"; status=1
+    echo "$1: exit status $code, expected $2"; printf '%s\n' "$output"; status=1
   elif ! printf '%s\n' "$output" | grep -qF -- "$3"; then
-    echo "$1: output lacks: $3"; echo "$output"; status=1
+    echo "$1: output lacks: $3"; printf '%s\n' "$output"; status=1
   fi
 }
 
@@ -20,4 +20,6 @@ check failing_expectation.scenario 1 'FAILED at failing_expectation.scenario:3: 
 check failing_expectation.scenario 1 '  found: stdout: "service 4 extra 0\n"'
 check unknown_command.scenario 1 'FAILED at unknown_command.scenario:2: unknown command: updte'
 check no_such.scenario 2 'cannot read'
+check crashing_module.scenario 3 'FAILED: the module crashed (exception 0xC0000005)'
+check crashing_module.scenario 3 '  stdout: "service 666 extra 0\n"'
 exit $status

@@ -28,6 +28,7 @@ void FSAPI probe_kill() { panel_services().element_list_kill(nullptr); }
 
 void FSAPI probe_callback(GAUGEHDR*, std::int32_t service_id, std::uint32_t extra) {
     std::printf("service %d extra %u\n", static_cast<int>(service_id), static_cast<unsigned>(extra));
+    if (service_id == 666) *static_cast<volatile int*>(nullptr) = 0;  // a module that faults
     if (service_id == 99) std::cout << "\ttabbed \"quoted\" \\ and no newline" << std::flush;
     std::int32_t count = 0;
     panel_services().execute_calculator_code("(L:PROBE COUNT,number)", nullptr, &count, nullptr);
