@@ -1,0 +1,263 @@
+// payload.gau as Windows maps it: what it exports and imports, its
+// resources and manifest, and the bytes of the records the panel system
+// reads. The module is mapped without running its entry routine or binding
+// SimConnect, so that relocations are applied and pointers can be followed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "module_image.h"
+
+namespace {
+
+const std::string module_path = PAYLOAD_MODULE_PATH;
+
+class payload_image : public testing::Test {
+protected:
+    static void SetUpTestSuite() { module = map_module_image(module_path); }
+    void SetUp() override { ASSERT_NE(module, nullptr) << "cannot map " << module_path; }
+    static HMODULE module;
+
+    template <typename T>
+    static const T* record(const char* export_name) {
+        return reinterpret_cast<const T*>(GetProcAddress(module, export_name));
+    }
+};
+HMODULE payload_image::module = nullptr;
+
+// The functions a module imports by name from one library.
+std::vector<std::string> imported_functions(HMODULE module, const char* library) {
+    std::vector<std::string> names;
+    const auto* base = reinterpret_cast<const unsigned char*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) continue;
+        const DWORD lookup = entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk;
+        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + lookup);
+             thunk->u1.AddressOfData != 0; ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) {
+                std::string ordinal(1, '#');
+                ordinal += std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal));
+                names.push_back(ordinal);
+            } else {
+                names.emplace_back(reinterpret_cast<const char*>(
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name));
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Little-endian 32-bit word at a byte offset of a record.
+std::uint32_t word_at(const void* record, std::size_t offset) {
+    std::uint32_t value;
+    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
+    return value;
+}
+
+const void* pointer_at(const void* record, std::size_t offset) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(word_at(record, offset)));
+}
+
+void expect_zero(const void* record, std::size_t from, std::size_t to, const char* what) {
+    for (std::size_t offset = from; offset < to; offset += 4)
+        EXPECT_EQ(word_at(record, offset), 0u) << what << " at offset " << offset;
+}
+
+TEST_F(payload_image, exports_exactly_the_two_records_as_data) {
+    std::vector<std::string> names;
+    for (const exported_symbol& symbol : exported_symbols(module)) {
+        names.push_back(symbol.name);
+        EXPECT_FALSE(symbol.in_code) << symbol.name << " lies in code";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ImportTable", "Linkage"}));
+}
+
+TEST_F(payload_image, imports_windows_libraries_and_the_five_simconnect_calls) {
+    bool sim_connect = false;
+    for (const std::string& library : imported_libraries(module)) {
+        if (library == "SimConnect.dll") {
+            sim_connect = true;
+            continue;
+        }
+        EXPECT_TRUE(is_windows_system_library(library)) << library;
+    }
+    EXPECT_TRUE(sim_connect);
+    EXPECT_EQ(imported_functions(module, "SimConnect.dll"),
+              (std::vector<std::string>{"SimConnect_AddToDataDefinition", "SimConnect_Close",
+                                        "SimConnect_Open", "SimConnect_SetDataOnSimObject",
+                                        "SimConnect_Text"}));
+}
+
+TEST_F(payload_image, bitmap_1280_is_20_by_20_of_one_green) {
+    const auto bitmap = read_bitmap(module, 1280, 1033);
+    ASSERT_TRUE(bitmap.has_value());
+    EXPECT_EQ(bitmap->width, 20);
+    EXPECT_EQ(std::abs(bitmap->height), 20);
+    EXPECT_EQ(bitmap->bits_per_pixel, 24);
+    EXPECT_EQ(bitmap->compression, static_cast<std::uint32_t>(BI_RGB));
+    ASSERT_GE(bitmap->rows.size(), bitmap->row_bytes * 20);
+    int others = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) others += bitmap_pixel(*bitmap, x, y) != 0x126910;
+    EXPECT_EQ(others, 0) << "pixels not red 18, green 105, blue 16";
+}
+
+TEST_F(payload_image, manifest_binds_the_simconnect_assembly_and_nothing_else) {
+    const auto bytes = resource_bytes(module, MAKEINTRESOURCEA(24), 2, 1033);
+    ASSERT_TRUE(bytes.has_value()) << "no manifest of type 24, id 2, language 1033";
+    const std::string manifest(bytes->begin(), bytes->end());
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (auto at = manifest.find(text); at != std::string::npos; at = manifest.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("<dependency>"), 1u);
+    EXPECT_EQ(count("<dependentAssembly>"), 1u);
+    EXPECT_EQ(count("<assemblyIdentity"), 1u);
+    for (const char* attribute :
+         {"type=\"win32\"", "name=\"Microsoft.FlightSimulator.SimConnect\"",
+          "version=\"10.0.61259.0\"", "processorArchitecture=\"x86\"",
+          "publicKeyToken=\"67c7c14424d61b5b\""}) {
+        EXPECT_EQ(count(attribute), 1u) << attribute;
+    }
+}
+
+// Every resource as "type/id/language".
+std::string resource_id(LPCSTR text) {
+    return IS_INTRESOURCE(text) ? std::to_string(reinterpret_cast<std::uintptr_t>(text))
+                                : std::string(text);
+}
+
+BOOL CALLBACK add_language(HMODULE, LPCSTR type, LPCSTR name, WORD language, LONG_PTR list) {
+    reinterpret_cast<std::vector<std::string>*>(list)->push_back(
+        resource_id(type) + "/" + resource_id(name) + "/" + std::to_string(language));
+    return TRUE;
+}
+
+BOOL CALLBACK add_name(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR list) {
+    return EnumResourceLanguagesA(module, type, name, add_language, list);
+}
+
+BOOL CALLBACK add_type(HMODULE module, LPSTR type, LONG_PTR list) {
+    return EnumResourceNamesA(module, type, add_name, list);
+}
+
+std::vector<std::string> resource_list(HMODULE module) {
+    std::vector<std::string> found;
+    EnumResourceTypesA(module, add_type, reinterpret_cast<LONG_PTR>(&found));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(payload_image, resources_are_the_bitmap_the_version_and_the_manifest_in_us_english) {
+    // RT_BITMAP 2, RT_VERSION 16, RT_MANIFEST 24.
+    EXPECT_EQ(resource_list(module),
+              (std::vector<std::string>{"16/1/1033", "2/1280/1033", "24/2/1033"}));
+}
+
+TEST(payload_version, version_resource) {
+    const auto version = read_version(module_path);
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(std::vector<std::uint16_t>(version->file_version, version->file_version + 4),
+              (std::vector<std::uint16_t>{1, 1, 0, 1}));
+    EXPECT_EQ(std::vector<std::uint16_t>(version->product_version, version->product_version + 4),
+              (std::vector<std::uint16_t>{1, 1, 0, 1}));
+    ASSERT_FALSE(version->translations.empty());
+    EXPECT_EQ(version->translations[0].first, 1033);
+    EXPECT_EQ(read_version_string(module_path, "FileDescription"), "FSX Gauge");
+    EXPECT_EQ(read_version_string(module_path, "FileVersion"), "1.1.1");
+    EXPECT_EQ(read_version_string(module_path, "ProductVersion"), "1.1.1");
+}
+
+TEST_F(payload_image, import_table_waits_for_the_panel_table) {
+    const auto* table = record<unsigned char>("ImportTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(word_at(table, 0), 0x0Fu);
+    EXPECT_EQ(word_at(table, 4), 0u);
+    EXPECT_EQ(word_at(table, 8), 0u);
+    EXPECT_EQ(word_at(table, 12), 0u);
+}
+
+TEST_F(payload_image, linkage_gauge_header_and_element) {
+    const auto* linkage = record<unsigned char>("Linkage");
+    ASSERT_NE(linkage, nullptr);
+    EXPECT_EQ(word_at(linkage, 0), 0x13u);
+    EXPECT_TRUE(points_into_code(module, pointer_at(linkage, 4))) << "module init";
+    EXPECT_TRUE(points_into_code(module, pointer_at(linkage, 8))) << "module deinit";
+    EXPECT_EQ(word_at(linkage, 12), 0u);
+    EXPECT_EQ(word_at(linkage, 16), 0u);
+    EXPECT_EQ(word_at(linkage, 20), 0x900u);
+    EXPECT_EQ(word_at(linkage, 28), 0u) << "the gauge table holds one header";
+
+    const void* header = pointer_at(linkage, 24);
+    ASSERT_TRUE(points_into_image(module, header));
+    EXPECT_EQ(word_at(header, 0), 800u);
+    EXPECT_STREQ(static_cast<const char*>(pointer_at(header, 4)), "payload");
+    const void* element_list = pointer_at(header, 8);
+    ASSERT_TRUE(points_into_image(module, element_list));
+    const void* element = pointer_at(element_list, 0);
+    EXPECT_EQ(pointer_at(element_list, 4), nullptr);
+    for (std::size_t routine = 12; routine <= 36; routine += 4)
+        EXPECT_TRUE(points_into_code(module, pointer_at(header, routine))) << "routine at " << routine;
+    EXPECT_EQ(word_at(header, 40), 0u);
+    EXPECT_EQ(word_at(header, 44), 100u);
+    expect_zero(header, 48, 80, "header");
+    const void* mouse_rects = pointer_at(header, 80);
+    EXPECT_TRUE(points_into_image(module, mouse_rects));
+    EXPECT_TRUE(points_into_code(module, pointer_at(header, 84))) << "gauge callback";
+    expect_zero(header, 88, 128, "header");
+
+    ASSERT_TRUE(points_into_image(module, element));
+    EXPECT_EQ(word_at(element, 0), 0u) << "static image";
+    EXPECT_EQ(word_at(element, 4), 1280u);
+    expect_zero(element, 8, 32, "element position");
+    EXPECT_EQ(pointer_at(element, 32), header);
+    expect_zero(element, 36, 48, "element links");
+    EXPECT_EQ(word_at(element, 48), 0x03u);
+    expect_zero(element, 52, 96, "element");
+}
+
+TEST_F(payload_image, five_mouse_rectangles_with_the_tool_tip_in_entry_two) {
+    const void* header = pointer_at(record<unsigned char>("Linkage"), 24);
+    const auto* rects = static_cast<const unsigned char*>(pointer_at(header, 80));
+    struct expected_rect {
+        std::uint32_t type, x, y, width, height, cursor, help_id, flags, event_id;
+        bool tool_tip;
+    };
+    const expected_rect expected[] = {
+        {1, 0, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0, false},
+        {4, 0, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0, true},
+        {2, 0, 0, 25, 25, 5, 0, 0x20000000, 0, false},
+        {3, 0, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0, false},
+        {0, 0, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0, false},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const unsigned char* rect = rects + 44 * i;
+        const expected_rect& e = expected[i];
+        const std::uint32_t words[] = {e.type, e.x, e.y, e.width, e.height,
+                                       e.cursor, e.help_id, e.flags, e.event_id};
+        for (int w = 0; w < 9; ++w)
+            EXPECT_EQ(word_at(rect, 4 * w), words[w]) << "entry " << i + 1 << ", offset " << 4 * w;
+        if (e.tool_tip) {
+            EXPECT_STREQ(static_cast<const char*>(pointer_at(rect, 36)), "payload module running");
+        } else {
+            EXPECT_EQ(word_at(rect, 36), 0u) << "entry " << i + 1 << " function";
+        }
+        EXPECT_EQ(word_at(rect, 40), 0u) << "entry " << i + 1 << " extra data";
+    }
+}
+
+}  // namespace
