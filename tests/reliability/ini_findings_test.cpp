@@ -1,0 +1,61 @@
+// Faults the INI fuzzer found, each as the input that showed it and what
+// must hold for it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ini_document.h"
+#include "stand_ins/memory_files.h"
+
+namespace {
+
+const std::string path = "fsx.CFG";
+
+// The model as text, one item a line, to compare two documents at a glance.
+std::string outline(const ini_document& d) {
+    std::string text = d.byte_order_mark ? "mark\n" : "";
+    for (std::string_view line : d.head) text.append("head ").append(line) += '\n';
+    for (const ini_section& s : d.sections) {
+        text.append(s.form == ini_section_form::comment ? "comment section " : "section ")
+            .append(s.name) += '\n';
+        for (const ini_entry& e : s.entries)
+            text.append("  ").append(e.name).append(" = ").append(e.value) += '\n';
+    }
+    return text;
+}
+
+struct finding {
+    const char* what;
+    std::string bytes;
+};
+
+// A file without a byte-order mark whose first kept line, once its leading
+// blanks are trimmed, begins with the mark's bytes. A save writes that line
+// first, so the saved file begins with the mark, and the next read takes it
+// for one: the lines after it change meaning. A saved document must read
+// back as the document that was saved, and the entry the tool wrote must
+// read back as written.
+TEST(IniFindings, LineBeginningWithTheMarkKeepsItsMeaningThroughASave) {
+    const finding findings[] = {
+        {"a blank, then the mark and a header",
+         std::string(" \xEF\xBB\xBF[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n")},
+        {"a blank line, then the mark and a header",
+         std::string("\r\n\xEF\xBB\xBF[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n")},
+        {"a control byte, then the mark and a comment",
+         std::string("\x1A\xEF\xBB\xBF; note\r\nTEXTURE_MAX_LOAD=4096\r\n")},
+    };
+    for (const finding& f : findings) {
+        SCOPED_TRACE(f.what);
+        const ini_document opened = ini_open_bytes(f.bytes);
+        EXPECT_EQ(outline(ini_open_bytes(ini_render(opened))), outline(opened));
+
+        memory_files files;
+        files.files[path] = f.bytes;
+        const file_ops ops = files.ops();
+        ini_document document = ini_open(path, ops);
+        ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
+        EXPECT_EQ(ini_read_int(ini_open(path, ops), "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
+    }
+}
+
+}  // namespace
