@@ -1,0 +1,161 @@
+// Cost of one gauge update against stand-ins that only return, next to a
+// bare loop that makes the same stub calls, and heap allocations per update.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+
+#include "alloc_counter.h"
+#include "noop_stand_ins.h"
+#include "panel_services.h"
+#include "payload_transfer.h"
+#include "player_binding.h"
+#include "sim_link.h"
+#include "sound_polling.h"
+
+namespace {
+
+constexpr int slots = 200;
+constexpr int variables = slots + 1;
+constexpr int stations = 40;
+constexpr int tanks = 11;
+constexpr int counted_runs = 1000;
+
+// The baselines' own copies of the texts the gauges pass.
+struct text {
+    char chars[48];
+};
+
+struct sound_texts {
+    std::array<text, variables> variable;
+    std::array<text, slots> wav_path;
+    std::array<text, slots> sound_name;
+};
+
+sound_texts make_sound_texts() {
+    sound_texts t{};
+    for (int n = 1; n <= slots; ++n) {
+        std::snprintf(t.variable[n - 1].chars, sizeof(text), "XMLSND%d", n);
+        std::snprintf(t.wav_path[n - 1].chars, sizeof(text), "sound\\Veldmark\\SND%d.wav", n);
+        std::snprintf(t.sound_name[n - 1].chars, sizeof(text), "SND%d", n);
+    }
+    std::snprintf(t.variable[slots].chars, sizeof(text), "XMLStopSND");
+    return t;
+}
+
+const sound_texts sound = make_sound_texts();
+
+std::array<text, stations + tanks> make_expressions() {
+    static const char* const tank_names[tanks] = {
+        "CENTER", "CENTER2", "CENTER3", "LEFT MAIN", "LEFT AUX", "LEFT TIP",
+        "RIGHT MAIN", "RIGHT AUX", "RIGHT TIP", "EXTERNAL1", "EXTERNAL2"};
+    std::array<text, stations + tanks> e{};
+    for (int n = 1; n <= stations; ++n)
+        std::snprintf(e[n - 1].chars, sizeof(text), "(L:PAYLOAD STATION WEIGHT%d,kilogram)", n);
+    for (int i = 0; i < tanks; ++i)
+        std::snprintf(e[stations + i].chars, sizeof(text), "(L:FUEL TANK %s LEVEL,percent)",
+                      tank_names[i]);
+    return e;
+}
+
+const std::array<text, stations + tanks> expressions = make_expressions();
+
+// Called through pointers, as the gauge calls the player it resolved.
+gauge_play_sound_fn bare_play = noop_play_sound;
+gauge_stop_sound_fn bare_stop = noop_stop_sound;
+terminate_sounds_fn bare_terminate = noop_terminate_sounds;
+
+void use_noop_panels(double value) {
+    ImportTable.panels.table = &noop_panels;
+    noop_variable_value = value;
+}
+
+void sound_update_once() {
+    bind_sound_player();
+    poll_sound_variables();
+}
+
+// The 603 panel calls, then the player calls the same codes ask for.
+void sound_bare_calls(double code) {
+    const PANELS& panel = *ImportTable.panels.table;
+    std::int32_t ids[variables];
+    double values[variables];
+    for (int i = 0; i < variables; ++i) {
+        ids[i] = panel.check_named_variable(sound.variable[i].chars);
+        values[i] = panel.get_named_variable_value(ids[i]);
+    }
+    if (code == 1.0) {
+        for (int i = 0; i < slots; ++i) bare_play(sound.wav_path[i].chars, "", 0);
+        bare_terminate();
+    } else if (code == 2.0) {
+        for (int i = 0; i < slots; ++i) bare_play(sound.wav_path[i].chars, sound.sound_name[i].chars, 1);
+    } else if (code == 3.0) {
+        for (int i = 0; i < slots; ++i) bare_stop(sound.sound_name[i].chars);
+    }
+    for (int i = 0; i < variables; ++i) panel.set_named_variable_value(ids[i], values[i]);
+}
+
+template <class Run>
+void count_allocations(benchmark::State& state, Run&& run) {
+    start_counting_allocations();
+    for (int i = 0; i < counted_runs; ++i) run();
+    const allocation_tally tally = stop_counting_allocations();
+    state.counters["allocs_per_call"] = static_cast<double>(tally.calls) / counted_runs;
+}
+
+void sound_update(benchmark::State& state, double code) {
+    use_noop_panels(code);
+    for (auto _ : state) sound_update_once();
+    count_allocations(state, sound_update_once);
+}
+
+void sound_baseline(benchmark::State& state, double code) {
+    use_noop_panels(code);
+    for (auto _ : state) sound_bare_calls(code);
+    count_allocations(state, [code] { sound_bare_calls(code); });
+}
+
+// A read then a set per value, as a transfer makes them.
+void transfer_bare_calls(int first, int count) {
+    const PANELS& panel = *ImportTable.panels.table;
+    double value = 0.0;
+    for (int i = first; i < first + count; ++i) {
+        value = 0.0;
+        panel.execute_calculator_code(expressions[i].chars, &value, nullptr, nullptr);
+        SimConnect_SetDataOnSimObject(noop_sim_link, static_cast<std::uint32_t>(i), 0, 0, 0,
+                                      sizeof value, &value);
+    }
+}
+
+template <void (*Transfer)()>
+void transfer(benchmark::State& state) {
+    use_noop_panels(0.0);
+    sim_link = noop_sim_link;
+    for (auto _ : state) Transfer();
+    count_allocations(state, Transfer);
+    sim_link = nullptr;
+}
+
+void transfer_baseline(benchmark::State& state, int first, int count) {
+    use_noop_panels(0.0);
+    for (auto _ : state) transfer_bare_calls(first, count);
+    count_allocations(state, [=] { transfer_bare_calls(first, count); });
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(sound_update, idle, 0.0);
+BENCHMARK_CAPTURE(sound_baseline, idle, 0.0);
+BENCHMARK_CAPTURE(sound_update, all_code_1, 1.0);
+BENCHMARK_CAPTURE(sound_baseline, all_code_1, 1.0);
+BENCHMARK_CAPTURE(sound_update, all_code_2, 2.0);
+BENCHMARK_CAPTURE(sound_baseline, all_code_2, 2.0);
+BENCHMARK_CAPTURE(sound_update, all_code_3, 3.0);
+BENCHMARK_CAPTURE(sound_baseline, all_code_3, 3.0);
+BENCHMARK(transfer<send_payload_stations>)->Name("payload_transfer/stations");
+BENCHMARK_CAPTURE(transfer_baseline, stations, 0, stations)->Name("payload_baseline/stations");
+BENCHMARK(transfer<send_fuel_tanks>)->Name("fuel_transfer/tanks");
+BENCHMARK_CAPTURE(transfer_baseline, tanks, stations, tanks)->Name("fuel_baseline/tanks");
+
+BENCHMARK_MAIN();

@@ -1,0 +1,24 @@
+// One rewrite of a configuration file per tool: open it, raise GRAPHICS /
+// TEXTURE_MAX_LOAD to 2048, write the whole file back. The floor only reads
+// the bytes and writes them back; the parse-only peer only reads.
+#pragma once
+
+#include <string>
+
+// Raise only when the value is below this, as the tool does.
+inline constexpr int texture_floor_value = 2048;
+
+// Through the INI document component, with the platform's file layer.
+void ours_rewrite(const std::string& path);
+// The same, with a file layer that skips the flush to disk (to show what the
+// flush costs).
+void ours_rewrite_without_flush(const std::string& path);
+
+// Plain whole-file read, then a plain write of the same bytes over the file.
+void floor_rewrite(const std::string& path);
+
+// SimpleIni: load, set, save, as its documentation shows it.
+void simpleini_rewrite(const std::string& path);
+
+// inih: parse the file, picking the value out; no write.
+int inih_parse(const std::string& path);
