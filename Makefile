@@ -9,6 +9,7 @@ NATIVE  := build/native
 WIN32   := build/win32
 PREFIX  := $(CURDIR)/$(WIN32)/wineprefix
 JOBS    ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 WINE    := tools/wine-run $(PREFIX)
 
 .PHONY: all deps native win32 dist test test-native test-win32 demo wine-prefix bench clean \
