@@ -6,10 +6,18 @@
 namespace {
 
 constexpr std::string_view line_end = "\r\n";
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 template <class Put>
 void emit(const ini_document& document, Put&& put) {
-    if (document.byte_order_mark) put("\xEF\xBB\xBF");
+    if (document.byte_order_mark) {
+        put(byte_order_mark);
+    } else if (!document.head.empty() && document.head.front().starts_with(byte_order_mark)) {
+        // A kept line that begins with the mark's bytes (it stood after
+        // blanks or a blank line) must not come first, or the next read
+        // would take them for a mark. An empty line is dropped on reading.
+        put(line_end);
+    }
     for (std::string_view line : document.head) {
         put(line);
         put(line_end);

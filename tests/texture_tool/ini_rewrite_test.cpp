@@ -88,6 +88,10 @@ const rewrite_fixture fixtures[] = {
     {"a byte-order mark on an empty first line",
      "\xEF\xBB\xBF\r\n[A]\n", std::nullopt,
      "\xEF\xBB\xBF[A]\r\n"},
+    {"the mark's bytes after a blank are no mark, and a save keeps them from leading",
+     " \xEF\xBB\xBF[GRAPHICS]\nTEXTURE_MAX_LOAD=1024\n", raise_texture,
+     "\r\n\xEF\xBB\xBF[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1024\r\n"
+     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n"},
     {"a line without = is written back as its trimmed text",
      "[A]\n  just words  \nk=v\n", std::nullopt,
      "[A]\r\njust words\r\nk=v\r\n"},
