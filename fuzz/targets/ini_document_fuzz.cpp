@@ -20,8 +20,13 @@
 #include "../stand_ins/memory_files.h"
 #include "ini_document.h"
 #include "tool_failure.h"
+#include "tally.h"
 
 namespace {
+
+enum { files_opened, writes, faults_reached, failed_writes, read_only_refusals, replaced_entries };
+tally<6> counted{{"files_opened", "writes", "faults_reached", "failed_writes_checked",
+                  "read_only_refusals", "replaced_entries"}};
 
 const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG";
 
@@ -144,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const model::ini_model before = model::ini_parse(input);
     ini_document doc = ini_open(path, ops);
+    counted.add(files_opened);
     expect_same_model(doc, before, "opened document");
     check(fs.open.empty(), "the file is closed after reading");
 
@@ -184,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (known_mark_finding(before, expected_bytes)) return 0;
 
     if (plant_fault) fs.fail_at = fs.operations + fault_at;
+    counted.add(writes);
+    if (target_entry >= 0) counted.add(replaced_entries);
     bool failed = false;
     try {
         if (write_int)
@@ -192,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ini_write_text(doc, section, name, value);
     } catch (const tool_failure& failure) {
         failed = true;
+        counted.add(failed_writes);
+        if (read_only) counted.add(read_only_refusals);
         const bool create = failure.kind == failure_kind::file_create &&
                             failure.message == "Unable to create file \"" + path + "\"";
         const bool stream = failure.kind == failure_kind::stream_write &&
@@ -208,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(ini_read_text(doc, section, name, "\x01") == model::ini_unquote(value),
               "after a failed write the document still holds the change");
     }
+    if (plant_fault && fs.operations > fs.fail_at) counted.add(faults_reached);
     fs.fail_at = -1;
     check(!read_only || failed, "a read-only file is never replaced");
     if (failed) {

@@ -14,10 +14,14 @@
 #include "../models/payload_module_model.h"
 #include "../stand_ins/payload_host.h"
 #include "payload_gauge_callback.h"
+#include "tally.h"
 
 namespace {
 
 using namespace payload_world;
+
+enum { callbacks, refused_opens, values_sent, empty_reads };
+tally<4> counted{{"callbacks", "refused_opens", "values_sent", "rounds_with_empty_reads"}};
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "property broken: %s\n", what);
@@ -39,6 +43,10 @@ void compare(model::payload_module& expected, const char* step) {
                      expected.events.size(), actual.events.size(),
                      describe(expected.events.size() > n ? expected.events[n] : actual.events[n]).c_str());
         std::abort();
+    }
+    for (const auto& e : expected.events) {
+        if (e.kind == op::console) counted.add(refused_opens);
+        if (e.kind == op::set) counted.add(values_sent);
     }
     expected.events.clear();
     actual.events.clear();
@@ -92,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto call = [&](std::int32_t service) {
         expected.callback(service);
+        counted.add(callbacks);
+        if (expected.panel.reads_yield_nothing) counted.add(empty_reads);
         payload_gauge_callback(&gauge, service, in.ConsumeIntegral<std::uint32_t>());
         compare(expected, "callback");
     };

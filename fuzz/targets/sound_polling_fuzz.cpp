@@ -10,9 +10,14 @@
 #include "../models/sound_module_model.h"
 #include "../stand_ins/sound_host.h"
 #include "sound_checks.h"
+#include "tally.h"
 #include "sound_gauge_callback.h"
 
 namespace {
+
+enum { initialises, updates, kills, player_calls, updates_without_full_player, forced_unloads };
+tally<6> counted{{"initialises", "updates", "kills", "player_calls", "updates_without_full_player",
+                  "forced_unloads"}};
 
 using sound_checks::expect;
 using sound_checks::expect_same_events;
@@ -28,6 +33,10 @@ struct run {
 
     void compare(const char* step) {
         auto& actual = sound_host::host();
+        for (const auto& e : expected.events)
+            if (e.kind == sound_world::op::play || e.kind == sound_world::op::stop ||
+                e.kind == sound_world::op::terminate)
+                counted.add(player_calls);
         expect_same_events(expected.events, actual.events, step);
         expected.events.clear();
         actual.events.clear();
@@ -59,15 +68,20 @@ struct run {
     void step(int instance, std::uint32_t extra, bool update_rather_than_kill) {
         if (!alive[instance]) {
             expected.initialise();
+            counted.add(initialises);
             call(instance, PANEL_SERVICE_PRE_INITIALIZE, extra);
             alive[instance] = true;
             compare("initialise");
         } else if (update_rather_than_kill) {
             expected.update();
+            counted.add(updates);
+            if (!(expected.entry_points[0] && expected.entry_points[1] && expected.entry_points[2]))
+                counted.add(updates_without_full_player);
             call(instance, PANEL_SERVICE_PRE_UPDATE, extra);
             compare("update");
         } else {
             expected.kill();
+            counted.add(kills);
             call(instance, PANEL_SERVICE_PRE_KILL, extra);
             alive[instance] = false;
             compare("kill");
@@ -116,7 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             r.compare("other service");
             break;
         }
-        case 13: r.unload_behind_back(); break;
+        case 13:
+            r.unload_behind_back();
+            counted.add(forced_unloads);
+            break;
         case 14: r.set_file(in.ConsumeBool(), in.ConsumeIntegralInRange<unsigned>(0, 7)); break;
         case 15: r.set_file(true, 7); break;
         }
