@@ -121,7 +121,10 @@ void ini_write(ini_model& m, std::string_view section, std::string_view name, st
 
 std::string ini_render(const ini_model& m) {
     std::string out;
-    if (m.byte_order_mark) out += "\xEF\xBB\xBF";
+    if (m.byte_order_mark)
+        out += "\xEF\xBB\xBF";
+    else if (!m.head.empty() && m.head[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+        out += "\r\n";  // so that the next read takes the line for no mark
     for (const auto& line : m.head) out += line + "\r\n";
     for (std::size_t i = 0; i < m.sections.size(); ++i) {
         const auto& s = m.sections[i];

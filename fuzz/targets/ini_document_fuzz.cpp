@@ -116,14 +116,6 @@ void expect_lossless(const model::ini_model& input, int target_section, int targ
           std::to_string(written.size()) + " lines written, " + std::to_string(kept.size()) + " kept");
 }
 
-// Known finding, kept as a failing fixture in tests/reliability until it is
-// mended: a file without a mark whose first kept line, once trimmed, begins
-// with the mark's bytes is saved with those bytes at its very start, where
-// the next read takes them for a mark.
-bool known_mark_finding(const model::ini_model& before, const std::string& rendered) {
-    return !before.byte_order_mark && rendered.compare(0, 3, "\xEF\xBB\xBF") == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -187,7 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model::ini_model after = before;
     model::ini_write(after, section, name, value);
     const std::string expected_bytes = model::ini_render(after);
-    if (known_mark_finding(before, expected_bytes)) return 0;
 
     if (plant_fault) fs.fail_at = fs.operations + fault_at;
     counted.add(writes);
