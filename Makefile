@@ -43,7 +43,7 @@ test-win32: win32 wine-prefix
 	cd $(WIN32) && ctest --output-on-failure -j $(JOBS); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
 
-test: test-native test-win32
+test: test-native test-win32 test-fuzz
 
 demo: dist wine-prefix
 	@tools/demo $(WIN32) $(PREFIX); \
