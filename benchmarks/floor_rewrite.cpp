@@ -12,11 +12,7 @@ namespace {
     throw std::runtime_error(std::string(what) + " " + path);
 }
 
-}  // namespace
-
-// The same bytes go back over themselves: no truncation, which on some file
-// systems (ext4) makes the close start writing the file out.
-void floor_rewrite(const std::string& path) {
+void read_then_write(const std::string& path, int write_flags) {
     const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) fail("cannot read", path);
     struct stat status {};
@@ -31,7 +27,7 @@ void floor_rewrite(const std::string& path) {
     ::close(in);
     bytes.resize(got);
 
-    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | write_flags);
     if (out < 0) fail("cannot write", path);
     std::size_t put = 0;
     while (put < bytes.size()) {
@@ -41,3 +37,9 @@ void floor_rewrite(const std::string& path) {
     }
     if (::close(out) != 0 || put != bytes.size()) fail("short write", path);
 }
+
+}  // namespace
+
+void floor_rewrite(const std::string& path) { read_then_write(path, O_TRUNC); }
+
+void floor_rewrite_in_place(const std::string& path) { read_then_write(path, 0); }

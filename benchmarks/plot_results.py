@@ -18,7 +18,8 @@ SIZE_LABELS = ["10KB", "100KB", "1MB", "10MB"]
 IN_PROCESS = [
     ("ours", "ours (INI document)", "C0", "o-"),
     ("ours_without_flush", "ours, flush to disk skipped", "C0", "o:"),
-    ("floor", "floor: plain read + write", "k", "s--"),
+    ("floor", "floor: read + write anew", "k", "s--"),
+    ("floor_in_place", "floor: read + write in place", "0.5", "s:"),
     ("simpleini", "SimpleIni load + set + save", "C1", "^-"),
     ("inih_parse_only", "inih, parse only", "C2", "v-"),
 ]
@@ -29,6 +30,7 @@ WHOLE = [
     ("simpleini", "SimpleIni program", "C1", "^-"),
     ("configparser", "Python configparser", "C3", "D-"),
     ("crudini", "crudini --set", "C4", "x-"),
+    ("start_only", "empty process (/bin/true)", "0.5", "s:"),
 ]
 
 

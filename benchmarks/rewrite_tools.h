@@ -14,8 +14,12 @@ void ours_rewrite(const std::string& path);
 // flush costs).
 void ours_rewrite_without_flush(const std::string& path);
 
-// Plain whole-file read, then a plain write of the same bytes over the file.
+// Plain whole-file read, then a plain write of the same bytes: into the file
+// made empty first, as a program writes a file anew; or over the bytes in
+// place, which moves the bytes and nothing else (an ext4 file truncated and
+// written again is pushed towards the disk at close, an overwrite is not).
 void floor_rewrite(const std::string& path);
+void floor_rewrite_in_place(const std::string& path);
 
 // SimpleIni: load, set, save, as its documentation shows it.
 void simpleini_rewrite(const std::string& path);

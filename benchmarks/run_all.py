@@ -44,11 +44,11 @@ REAL = ("fsx15KB", 15 * KB)
 
 # Rounds of whole-process runs per size; a slow tool stops earlier, once it
 # has spent CELL_BUDGET seconds on one size (at least one run).
-ROUNDS = {"fsx15KB": 31, "10KB": 15, "100KB": 9, "1MB": 5, "10MB": 3}
+ROUNDS = {"fsx15KB": 61, "10KB": 15, "100KB": 9, "1MB": 5, "10MB": 3}
 CELL_BUDGET = 8.0
 
 GAUGE_FLAGS = ["--benchmark_repetitions=15", "--benchmark_min_time=0.05"]
-INI_FLAGS = ["--benchmark_repetitions=5", "--benchmark_min_time=0.05"]
+INI_FLAGS = ["--benchmark_repetitions=9", "--benchmark_min_time=0.05"]
 COMMON_FLAGS = ["--benchmark_enable_random_interleaving=true",
                 "--benchmark_display_aggregates_only=true",
                 "--benchmark_out_format=json"]
@@ -204,9 +204,14 @@ def fidelity_results(build, files):
             entry = fidelity.check(original, rewritten)
             entry["exit"] = code
             if code != 0:
-                lines = [line for line in open(err_path, errors="replace").read().splitlines()
+                lines = [line.strip() for line in open(err_path, errors="replace").read().splitlines()
                          if line.strip()]
-                entry["error"] = lines[-1].strip()[:160] if lines else f"exit {code}"
+                if not lines:
+                    entry["error"] = f"exit {code}"
+                else:
+                    # A Python traceback ends with the error; crudini prints it first.
+                    line = lines[-1] if lines[0].startswith("Traceback") else lines[0]
+                    entry["error"] = line.replace(work, "FILE")[:100]
             entry["unchanged"] = rewritten == original
             out[label][name] = entry
     return out
@@ -236,7 +241,7 @@ def machine(build, bench_context):
                 mem = round(int(line.split()[1]) / 1024 / 1024, 1)
     except OSError:
         pass
-    fs = subprocess.run(["stat", "-f", "-c", "%T", os.path.join(build, "data")],
+    fs = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", os.path.join(build, "data")],
                         capture_output=True, text=True).stdout.strip()
     gxx = subprocess.run(["g++", "--version"], capture_output=True, text=True).stdout.splitlines()
     return {
@@ -294,6 +299,8 @@ def targets(results):
         rows.append(("rewrite peak RSS / file size (10 MB, whole process)", x, "<= 4", x <= 4))
     f = ini["ours"]["10MB"]["real_us"] / ini["floor"]["10MB"]["real_us"]
     rows.append(("rewrite / read+write floor (10 MB)", f, "<= 3", f <= 3))
+    f = ini["ours"]["10MB"]["real_us"] / ini["floor_in_place"]["10MB"]["real_us"]
+    rows.append(("rewrite / read+write floor in place (10 MB)", f, "<= 3", f <= 3))
     for label, _ in SIZES:
         s = ini["simpleini"][label]["real_us"] / ini["ours"][label]["real_us"]
         rows.append((f"SimpleIni load+save / ours ({label})", s, "> 1", s > 1))
@@ -337,8 +344,9 @@ def markdown(results):
 
     out.append("\n### INI rewrite in process (open + read + write + save; wall time, median)\n")
     out.append("| file | bytes | ours (ms) | ms per MB | growth exponent | ours / floor | "
-               "ours without flush (ms) | SimpleIni / ours | inih parse only / ours | peak heap / file |")
-    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+               "ours / floor in place | ours without flush (ms) | SimpleIni / ours | "
+               "inih parse only / ours | peak heap / file |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     prev = None
     for label, _ in SIZES:
         o = ini["ours"][label]["real_us"] / 1e3
@@ -348,6 +356,7 @@ def markdown(results):
         out.append(
             f"| {label} | {size} | {fmt(o, 3)} | {fmt(o / (size / MB))} | {fmt(e)} | "
             f"{fmt(o / (ini['floor'][label]['real_us'] / 1e3))} | "
+            f"{fmt(o / (ini['floor_in_place'][label]['real_us'] / 1e3))} | "
             f"{fmt(ini['ours_without_flush'][label]['real_us'] / 1e3, 3)} | "
             f"{fmt(ini['simpleini'][label]['real_us'] / 1e3 / o)} | "
             f"{fmt(ini['inih_parse_only'][label]['real_us'] / 1e3 / o)} | "
