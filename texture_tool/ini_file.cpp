@@ -72,7 +72,9 @@ void replace_file(const file_ops& files, const std::string& path, std::string_vi
         files.close(files.context, original);
     }
 
-    auto [temporary, file] = create_temporary(files, path);
+    const auto created = create_temporary(files, path);
+    const std::string& temporary = created.first;
+    const file_id file = created.second;
     const auto abandon = [&](bool still_open) {
         if (still_open) files.close(files.context, file);
         files.remove(files.context, temporary);
