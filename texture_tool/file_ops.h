@@ -26,6 +26,9 @@ struct file_ops {
     file_id (*create_new)(void* context, const std::string& path);
     // Bytes read, 0 at the end, negative on an error.
     std::int64_t (*read)(void* context, file_id file, char* buffer, std::size_t size);
+    // The file's size in bytes now, negative when unknown. Only a hint of
+    // how much room the reads will want: reading goes on until the end.
+    std::int64_t (*size)(void* context, file_id file);
     // Bytes written; fewer than size means the write failed.
     std::size_t (*write)(void* context, file_id file, const char* bytes, std::size_t size);
     bool (*flush)(void* context, file_id file);  // to the disk

@@ -58,6 +58,12 @@ std::int64_t read(void*, file_id file, char* buffer, std::size_t size) {
     return static_cast<std::int64_t>(total);
 }
 
+std::int64_t size(void*, file_id file) {
+    LARGE_INTEGER bytes{};
+    if (!GetFileSizeEx(as_handle(file), &bytes)) return -1;
+    return static_cast<std::int64_t>(bytes.QuadPart);
+}
+
 std::size_t write(void*, file_id file, const char* bytes, std::size_t size) {
     std::size_t total = 0;
     while (total < size) {
@@ -89,7 +95,7 @@ bool replace(void*, const std::string& from, const std::string& to) {
 bool remove(void*, const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 constinit const file_ops win32_file_ops{
-    nullptr, probe, open_read, open_exclusive, create_new, read, write, flush, close, replace, remove,
+    nullptr, probe, open_read, open_exclusive, create_new, read, size, write, flush, close, replace, remove,
 };
 
 }  // namespace

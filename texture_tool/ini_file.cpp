@@ -4,7 +4,7 @@
 #include "ini_document.h"
 #include "tool_failure.h"
 
-#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -26,25 +26,40 @@ std::string quoted(const char* what, const std::string& path) {
 
 [[noreturn]] void write_error() { raise_failure(failure_kind::stream_write, "Stream write error"); }
 
+// The room the chunks below take to read a file of `size` bytes, up to the
+// short read at its end; the part beyond the file's bytes is never written.
+std::size_t room_for_reading(std::int64_t size) {
+    if (size < 0 || static_cast<std::uint64_t>(size) > std::size_t(-1) / 4) return 0;
+    std::size_t chunk = first_chunk;
+    std::size_t room = chunk;
+    while (room <= static_cast<std::size_t>(size)) {
+        chunk *= 2;
+        room += chunk;
+    }
+    return room;
+}
+
 // All bytes of the file, read in chunks that double in size until one comes
-// back short. A read error is a file that could not be read.
-std::string read_whole(const file_ops& files, file_id file, const std::string& path) {
-    std::string bytes;
+// back short. A read error is a file that could not be read. The chunks are
+// read straight into the store, sized beforehand from the file's size where
+// it is known and cut to size at the end: no byte is cleared, and none is
+// copied unless the file grows while it is read.
+ini_store<char> read_whole(const file_ops& files, file_id file, const std::string& path) {
+    ini_store<char> bytes;
+    if (files.size) bytes.reserve(room_for_reading(files.size(files.context, file)));
     std::size_t chunk = first_chunk;
     for (;;) {
-        const std::size_t had = bytes.size();
-        bytes.resize(had + chunk);
-        const std::int64_t got = files.read(files.context, file, bytes.data() + had, chunk);
+        const std::int64_t got = files.read(files.context, file, bytes.room(chunk), chunk);
         if (got < 0 || static_cast<std::uint64_t>(got) > chunk) {
             files.close(files.context, file);
             cannot_open(path);
         }
-        bytes.resize(had + static_cast<std::size_t>(got));
+        bytes.grow(static_cast<std::size_t>(got));
         if (static_cast<std::size_t>(got) < chunk) break;
         chunk *= 2;
     }
     files.close(files.context, file);
-    if (bytes.capacity() > bytes.size() + bytes.size() / 4) bytes.shrink_to_fit();
+    bytes.fit(0);
     return bytes;
 }
 
@@ -61,8 +76,11 @@ std::pair<std::string, file_id> create_temporary(const file_ops& files, const st
 
 // The original stays as it was until the complete new text is on disk, and
 // is then replaced in one step. A read-only file, a directory or a file
-// another process holds is never replaced.
-void replace_file(const file_ops& files, const std::string& path, std::string_view bytes) {
+// another process holds is never replaced. write_all puts the new text into
+// the file it is given, in pieces of write_chunk bytes, and says whether
+// every piece was written whole.
+void replace_file(const file_ops& files, const std::string& path,
+                  const std::function<bool(file_id)>& write_all) {
     if (path.empty()) cannot_create(path);
     const path_kind kind = files.probe(files.context, path);
     if (kind == path_kind::directory) cannot_create(path);
@@ -79,13 +97,13 @@ void replace_file(const file_ops& files, const std::string& path, std::string_vi
         if (still_open) files.close(files.context, file);
         files.remove(files.context, temporary);
     };
-    for (std::size_t at = 0; at < bytes.size(); at += write_chunk) {
-        const std::size_t size = std::min(write_chunk, bytes.size() - at);
-        if (files.write(files.context, file, bytes.data() + at, size) != size) {
-            abandon(true);
-            write_error();
-        }
+    if (!write_all(file)) {
+        abandon(true);
+        write_error();
     }
+    // The flush costs a wait for the disk on every save; without it a power
+    // cut soon after the rename can leave an empty file in place of the
+    // user's settings.
     if (!files.flush(files.context, file)) {
         abandon(true);
         write_error();
@@ -109,7 +127,7 @@ ini_document ini_open(std::string path, const file_ops& files) {
     document.files = &files;
     document.path = std::move(path);
     if (files.probe(files.context, document.path) != path_kind::file) {
-        ini_parse_bytes(document, {});
+        ini_parse_bytes(document, ini_store<char>());
         return document;
     }
     const file_id file = files.open_read(files.context, document.path);
@@ -119,7 +137,27 @@ ini_document ini_open(std::string path, const file_ops& files) {
 }
 
 void ini_save(ini_document& document) {
-    std::string bytes = ini_render(document);
-    replace_file(*document.files, document.path, bytes);
+    const file_ops& files = *document.files;
+    const auto write_piece = [&files](file_id file, std::string_view piece) {
+        return files.write(files.context, file, piece.data(), piece.size()) == piece.size();
+    };
+    if (document.round_trips) {
+        // What the file now holds parses to this very model: it stays as it
+        // is, and the new text is never held whole.
+        replace_file(files, document.path, [&](file_id file) {
+            return ini_render_in_chunks(document, write_chunk, [&](std::string_view piece) {
+                return write_piece(file, piece);
+            });
+        });
+        return;
+    }
+    ini_store<char> bytes = ini_render_store(document);
+    const std::string_view text = ini_view(bytes);
+    replace_file(files, document.path, [&](file_id file) {
+        for (std::size_t at = 0; at < text.size(); at += write_chunk) {
+            if (!write_piece(file, text.substr(at, write_chunk))) return false;
+        }
+        return true;
+    });
     ini_parse_bytes(document, std::move(bytes));
 }

@@ -45,6 +45,13 @@ std::int64_t read(void* c, file_id file, char* buffer, std::size_t size) {
     return static_cast<std::int64_t>(n);
 }
 
+// Not an operation that can fail: the size is only a hint.
+std::int64_t size(void* c, file_id file) {
+    auto& m = self(c);
+    if (!m.open.count(file)) return -1;
+    return static_cast<std::int64_t>(m.open[file].snapshot.size());
+}
+
 std::size_t write(void* c, file_id file, const char* bytes, std::size_t size) {
     auto& m = self(c);
     if (!m.open.count(file) || !m.open[file].writing) return 0;
@@ -87,5 +94,5 @@ bool memory_files::fault(const char* operation) {
 }
 
 file_ops memory_files::ops() {
-    return {this, probe, open_read, open_exclusive, create_new, read, write, flush, close, replace, remove};
+    return {this, probe, open_read, open_exclusive, create_new, read, size, write, flush, close, replace, remove};
 }

@@ -79,7 +79,7 @@ void expect_same_model(const ini_document& doc, const model::ini_model& m, const
             const auto form = me.role == model::ini_line_role::pair     ? ini_entry_form::pair
                               : me.role == model::ini_line_role::bare   ? ini_entry_form::bare
                                                                         : ini_entry_form::comment;
-            check(de.name == me.name && de.value == me.value && de.form == form, when,
+            check(de.name() == me.name && de.value() == me.value && de.form == form, when,
                   "entry " + printable(me.name) + "=" + printable(me.value));
         }
     }

@@ -19,7 +19,7 @@ std::string outline(const ini_document& d) {
         text.append(s.form == ini_section_form::comment ? "comment section " : "section ")
             .append(s.name) += '\n';
         for (const ini_entry& e : s.entries)
-            text.append("  ").append(e.name).append(" = ").append(e.value) += '\n';
+            text.append("  ").append(e.name()).append(" = ").append(e.value()) += '\n';
     }
     return text;
 }

@@ -48,6 +48,11 @@ std::int64_t read(void* context, file_id file, char* buffer, std::size_t size) {
     return got;
 }
 
+std::int64_t size(void* context, file_id file) {
+    note(context, "size");
+    return real().size(real().context, file);
+}
+
 std::size_t write(void* context, file_id file, const char* bytes, std::size_t size) {
     fault_plan& plan = plan_of(context);
     note(context, "write");
@@ -92,5 +97,5 @@ bool remove(void* context, const std::string& path) {
 }  // namespace
 
 file_ops faulty_file_ops(fault_plan& plan) {
-    return {&plan, probe, open_read, open_exclusive, create_new, read, write, flush, close, replace, remove};
+    return {&plan, probe, open_read, open_exclusive, create_new, read, size, write, flush, close, replace, remove};
 }

@@ -193,7 +193,7 @@ TEST_F(Rewrite, OpensFromMemoryAsFromAFile) {
 
 TEST_F(Rewrite, ParseLinesTakesLinesThatPointIntoTheDocumentItself) {
     ini_document document = ini_open_bytes("[A]\nk=v\n[B]\nj=w\n");
-    ini_parse_lines(document, split_lines(*document.text));
+    ini_parse_lines(document, split_lines(ini_view(document.text)));
     EXPECT_EQ(ini_render(document), "[A]\r\nk=v\r\n\r\n[B]\r\nj=w\r\n");
 
     // A given line holding a break stays one line of the model.
@@ -202,7 +202,7 @@ TEST_F(Rewrite, ParseLinesTakesLinesThatPointIntoTheDocumentItself) {
     ini_parse_lines(document, {text, with_break});
     ASSERT_EQ(document.sections.size(), 1u);
     ASSERT_EQ(document.sections[0].entries.size(), 1u);
-    EXPECT_EQ(document.sections[0].entries[0].value, "v\r\nj=w");
+    EXPECT_EQ(document.sections[0].entries[0].value(), "v\r\nj=w");
 }
 
 TEST_F(Rewrite, ModelSurvivesAMoveOfTheDocument) {
