@@ -45,11 +45,12 @@ std::int64_t read(void* c, file_id file, char* buffer, std::size_t size) {
     return static_cast<std::int64_t>(n);
 }
 
-// Not an operation that can fail: the size is only a hint.
+// Not an operation that can fail, but one that may be wrong: the size is
+// only a hint.
 std::int64_t size(void* c, file_id file) {
     auto& m = self(c);
-    if (!m.open.count(file)) return -1;
-    return static_cast<std::int64_t>(m.open[file].snapshot.size());
+    if (!m.open.count(file) || m.size_unknown) return -1;
+    return static_cast<std::int64_t>(m.open[file].snapshot.size()) + m.size_error;
 }
 
 std::size_t write(void* c, file_id file, const char* bytes, std::size_t size) {

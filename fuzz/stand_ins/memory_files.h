@@ -14,6 +14,10 @@ struct memory_files {
     std::map<std::string, std::string> files;
     std::set<std::string> directories;
     std::set<std::string> read_only;  // no exclusive open, no replacement
+    // What size() tells of an open file: the truth plus this error, or -1
+    // (unknown) when size_unknown is set. Only a hint to the reader.
+    long long size_error = 0;
+    bool size_unknown = false;
 
     // Operation number (from 0, counting every operation but probe) that fails.
     long fail_at = -1;

@@ -1,7 +1,8 @@
 // The INI document on arbitrary bytes: open from an in-memory file system,
 // read, write one entry (sometimes with a fault planted in the file
 // operations, or on a read-only file), save, reopen. Checked each time:
-// - the document holds what the rules make of the bytes;
+// - the document holds what the rules make of the bytes, whatever size the
+//   file layer tells of the file;
 // - after a failed write the file is byte for byte as it was, the error is
 //   the right one, and no temporary file or open handle is left;
 // - after a write the file holds exactly the bytes a save of the changed
@@ -128,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long fault_at = in.ConsumeIntegralInRange<long>(0, 15);
     const bool file_absent = in.ConsumeIntegralInRange<int>(0, 15) == 0;
     const bool read_only = !file_absent && in.ConsumeIntegralInRange<int>(0, 15) == 0;
+    const int size_hint = in.ConsumeIntegralInRange<int>(0, 7);  // 0-3: the truth
     std::string section = one_line(in.ConsumeRandomLengthString(40), false);
     std::string name = one_line(in.ConsumeRandomLengthString(40), true);
     std::string value = write_int ? std::to_string(int_value)
@@ -137,7 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory_files fs;
     if (!file_absent) fs.files[path] = input;
     if (read_only) fs.read_only.insert(path);
-    const file_ops ops = fs.ops();
+    // The reader sizes its store from the size it is told, which may be wrong.
+    if (size_hint == 4) fs.size_unknown = true;
+    if (size_hint == 5) fs.size_error = -1000;
+    if (size_hint == 6) fs.size_error = 4096;
+    file_ops ops = fs.ops();
+    if (size_hint == 7) ops.size = nullptr;  // a file layer that cannot tell
 
     const model::ini_model before = model::ini_parse(input);
     ini_document doc = ini_open(path, ops);
