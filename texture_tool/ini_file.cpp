@@ -4,6 +4,7 @@
 #include "ini_document.h"
 #include "tool_failure.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -77,8 +78,8 @@ std::pair<std::string, file_id> create_temporary(const file_ops& files, const st
 // The original stays as it was until the complete new text is on disk, and
 // is then replaced in one step. A read-only file, a directory or a file
 // another process holds is never replaced. write_all puts the new text into
-// the file it is given, in pieces of write_chunk bytes, and says whether
-// every piece was written whole.
+// the file it is given, in pieces of at most write_chunk bytes, and says
+// whether every piece was written whole.
 void replace_file(const file_ops& files, const std::string& path,
                   const std::function<bool(file_id)>& write_all) {
     if (path.empty()) cannot_create(path);
@@ -144,8 +145,10 @@ void ini_save(ini_document& document) {
     if (document.round_trips) {
         // What the file now holds parses to this very model: it stays as it
         // is, and the new text is never held whole.
+        // A small file gets a buffer of about its own size, not a whole chunk.
+        const std::size_t pieces = std::min(write_chunk, document.text.size() + 4096);
         replace_file(files, document.path, [&](file_id file) {
-            return ini_render_in_chunks(document, write_chunk, [&](std::string_view piece) {
+            return ini_render_in_chunks(document, pieces, [&](std::string_view piece) {
                 return write_piece(file, piece);
             });
         });
