@@ -76,7 +76,7 @@ public:
 
 private:
     // Within a text under 4 GiB no line can pass the entry's limit.
-    void add_entry(std::string_view name, std::string_view value, ini_entry_form form) {
+    [[gnu::always_inline]] void add_entry(std::string_view name, std::string_view value, ini_entry_form form) {
         if (small_text_) {
             document_.entries.push_back({name.data(), static_cast<std::uint32_t>(name.size()),
                                          static_cast<std::uint32_t>(value.data() - name.data()),
