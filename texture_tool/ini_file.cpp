@@ -47,7 +47,8 @@ std::size_t room_for_reading(std::int64_t size) {
 // copied unless the file grows while it is read.
 ini_store<char> read_whole(const file_ops& files, file_id file, const std::string& path) {
     ini_store<char> bytes;
-    if (files.size) bytes.reserve(room_for_reading(files.size(files.context, file)));
+    // A size that cannot be true (too large to hold) only costs the hint.
+    if (files.size) bytes.try_reserve(room_for_reading(files.size(files.context, file)));
     std::size_t chunk = first_chunk;
     for (;;) {
         const std::int64_t got = files.read(files.context, file, bytes.room(chunk), chunk);

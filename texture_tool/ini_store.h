@@ -63,6 +63,18 @@ public:
         if (capacity > capacity_) reallocate(capacity);
     }
 
+    // The same where the room is only wanted: false, and the store as it
+    // was, when the memory cannot be had.
+    bool try_reserve(std::size_t capacity) {
+        if (capacity <= capacity_) return true;
+        if (capacity > std::size_t(-1) / sizeof(Item)) return false;
+        void* moved = std::realloc(static_cast<void*>(items_), capacity * sizeof(Item));
+        if (!moved) return false;
+        items_ = static_cast<Item*>(moved);
+        capacity_ = capacity;
+        return true;
+    }
+
     // Room for `count` more items, handed out to be filled in place; grow()
     // then counts those filled. The room is not initialised.
     Item* room(std::size_t count) {

@@ -50,7 +50,8 @@ std::int64_t read(void* context, file_id file, char* buffer, std::size_t size) {
 
 std::int64_t size(void* context, file_id file) {
     note(context, "size");
-    return real().size(real().context, file);
+    const fault_plan& plan = plan_of(context);
+    return plan.told_size ? *plan.told_size : real().size(real().context, file);
 }
 
 std::size_t write(void* context, file_id file, const char* bytes, std::size_t size) {

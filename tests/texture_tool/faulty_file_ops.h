@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct fault_plan {
     std::size_t short_write_at = std::numeric_limits<std::size_t>::max();
     // Reads fail once this many bytes have been read (with fail_at == read).
     std::size_t read_fails_after = 0;
+    // What size() tells instead of the truth, when set.
+    std::optional<std::int64_t> told_size;
 
     std::vector<std::string> log;  // "create_new <path>", "remove <path>", ...
     std::size_t bytes_written = 0;
