@@ -40,10 +40,12 @@ void poll_sound_variables() {
     const PANELS& panel = panel_services();
     poll_entry entries[sound_variable_count];
 
-    for (int i = 0; i < sound_variable_count; ++i) {
-        entries[i].identifier = panel.check_named_variable(sound_variable_name(i));
-        entries[i].value = panel.get_named_variable_value(entries[i].identifier);
-    }
+    const auto read = [&panel](poll_entry& entry, const char* name) {
+        entry.identifier = panel.check_named_variable(name);
+        entry.value = panel.get_named_variable_value(entry.identifier);
+    };
+    for (int i = 0; i < sound_slot_count; ++i) read(entries[i], slot_table[i].variable_name);
+    read(entries[sound_slot_count], stop_variable_name);
 
     for (int i = 0; i < sound_slot_count; ++i)
         if (honour_slot_request(slot_table[i], entries[i].value)) entries[i].value = 0.0;
