@@ -5,24 +5,12 @@
 #include <string>
 
 #include "ini_document.h"
+#include "ini_outline.h"
 #include "stand_ins/memory_files.h"
 
 namespace {
 
 const std::string path = "fsx.CFG";
-
-// The model as text, one item a line, to compare two documents at a glance.
-std::string outline(const ini_document& d) {
-    std::string text = d.byte_order_mark ? "mark\n" : "";
-    for (std::string_view line : d.head) text.append("head ").append(line) += '\n';
-    for (const ini_section& s : d.sections) {
-        text.append(s.form == ini_section_form::comment ? "comment section " : "section ")
-            .append(s.name) += '\n';
-        for (const ini_entry& e : s.entries)
-            text.append("  ").append(e.name()).append(" = ").append(e.value()) += '\n';
-    }
-    return text;
-}
 
 struct finding {
     const char* what;
@@ -47,7 +35,7 @@ TEST(IniFindings, LineBeginningWithTheMarkKeepsItsMeaningThroughASave) {
     for (const finding& f : findings) {
         SCOPED_TRACE(f.what);
         const ini_document opened = ini_open_bytes(f.bytes);
-        EXPECT_EQ(outline(ini_open_bytes(ini_render(opened))), outline(opened));
+        EXPECT_EQ(ini_outline(ini_open_bytes(ini_render(opened))), ini_outline(opened));
 
         memory_files files;
         files.files[path] = f.bytes;

@@ -5,6 +5,7 @@
 // fresh read.
 
 #include "ini_document.h"
+#include "ini_outline.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,6 @@
 #include <string>
 
 namespace {
-
-// The model as text, one item a line, to compare two documents at a glance.
-std::string outline(const ini_document& d) {
-    std::string text = d.byte_order_mark ? "mark\n" : "";
-    for (std::string_view line : d.head) text.append("head ").append(line) += '\n';
-    for (const ini_section& s : d.sections) {
-        text.append(s.form == ini_section_form::comment ? "comment section " : "section ")
-            .append(s.name) += '\n';
-        for (const ini_entry& e : s.entries) {
-            text.append(e.form == ini_entry_form::pair      ? "  pair "
-                        : e.form == ini_entry_form::comment ? "  comment "
-                                                            : "  bare ")
-                .append(e.name())
-                .append(" = ")
-                .append(e.value()) += '\n';
-        }
-    }
-    return text;
-}
 
 const std::string file = "\xEF\xBB\xBFstray\r\n;head\r\n[A]\r\nk = 1\r\n;note\r\n\r\n[ GRAPHICS ]\r\nx\r\n";
 
@@ -68,13 +50,13 @@ TEST(SaveModel, AfterASaveTheModelIsWhatTheFileReadsAs) {
 
         ini_write_text(document, f.section, f.name, f.value);
         const std::string saved = read_bytes(path);
-        EXPECT_EQ(outline(document), outline(ini_open(path)));
+        EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
         EXPECT_EQ(document.text.data() == parsed, f.kept);
 
         // A kept model renders the bytes saved, and saves them again; one
         // parsed again may render them in the form a read gives them.
         ini_save(document);
-        EXPECT_EQ(outline(document), outline(ini_open(path)));
+        EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
         if (f.kept) {
             EXPECT_EQ(ini_render(document), saved);
             EXPECT_EQ(read_bytes(path), saved);
@@ -91,7 +73,7 @@ TEST(SaveModel, LinesGivenWithBreaksAreParsedAgainOnSave) {
 
     ini_save(document);
     EXPECT_EQ(read_bytes(path), "[A]\r\nk=v\r\nj=w\r\n");
-    EXPECT_EQ(outline(document), outline(ini_open(path)));
+    EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
     EXPECT_EQ(document.sections[0].entries.size(), 2u);
 }
 
@@ -105,7 +87,7 @@ TEST(SaveModel, ModelKeptThroughASaveStillTakesWrites) {
     ini_write_text(document, "A", "j", "5");
     ini_write_text(document, "C", "n", "6");
     EXPECT_EQ(read_bytes(path), "[A]\r\nk=1\r\nj=5\r\n\r\n[B]\r\nm=4\r\n\r\n[C]\r\nn=6\r\n");
-    EXPECT_EQ(outline(document), outline(ini_open(path)));
+    EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// A document's model as text, one item a line, so that two documents can be
+// compared at a glance in a test's failure message.
+#pragma once
+
+#include "ini_document.h"
+
+#include <string>
+
+inline std::string ini_outline(const ini_document& d) {
+    std::string text = d.byte_order_mark ? "mark\n" : "";
+    for (std::string_view line : d.head) text.append("head ").append(line) += '\n';
+    for (const ini_section& s : d.sections) {
+        text.append(s.form == ini_section_form::comment ? "comment section " : "section ")
+            .append(s.name) += '\n';
+        for (const ini_entry& e : s.entries) {
+            text.append(e.form == ini_entry_form::pair      ? "  pair "
+                        : e.form == ini_entry_form::comment ? "  comment "
+                                                            : "  bare ")
+                .append(e.name())
+                .append(" = ")
+                .append(e.value()) += '\n';
+        }
+    }
+    return text;
+}
