@@ -29,19 +29,8 @@ void FSAPI payload_generate(std::uint32_t phase) {
 void FSAPI payload_draw() { panel_services().element_list_plot(first_element()); }
 void FSAPI payload_kill() { panel_services().element_list_kill(first_element()); }
 
-constinit ELEMENT_STATIC_IMAGE payload_image_element = {
-    .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-    .resource_id = payload_bitmap_id,
-    .position = {},
-    .gauge_header = &payload_gauge_header,
-    .previous_element = nullptr,
-    .next_element = nullptr,
-    .failure_records = nullptr,
-    .image_flags = image_flags,
-    .aircraft_special_instrumentation = 0,
-    .reserved = 0,
-    .panel_owned = {},
-};
+constinit ELEMENT_STATIC_IMAGE payload_image_element =
+    make_static_image(payload_bitmap_id, image_flags, &payload_gauge_header);
 
 // Parent, tool tip (its text in the function field), a 25x25 hand-cursor
 // child for a left click, end of parent, end of list.

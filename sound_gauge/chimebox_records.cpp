@@ -12,19 +12,8 @@ constexpr std::uint32_t chimebox_size_mm = 100;
 
 extern GAUGEHDR chimebox_header;
 
-constinit ELEMENT_STATIC_IMAGE chimebox_image{
-    .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-    .resource_id = chimebox_bitmap_id,
-    .position = {},
-    .gauge_header = &chimebox_header,
-    .previous_element = nullptr,
-    .next_element = nullptr,
-    .failure_records = nullptr,
-    .image_flags = chimebox_image_flags,
-    .aircraft_special_instrumentation = 0,
-    .reserved = 0,
-    .panel_owned = {},
-};
+constinit ELEMENT_STATIC_IMAGE chimebox_image =
+    make_static_image(chimebox_bitmap_id, chimebox_image_flags, &chimebox_header);
 
 constinit ELEMENT_STATIC_IMAGE* chimebox_elements[] = {&chimebox_image, nullptr};
 
