@@ -1,5 +1,7 @@
 # Top-level driver. Every target first makes sure the toolchain is there.
 #   make dist   the deliverables in dist/
+#   make release  the archives in dist/release, with SHA256SUMS
+#   make check-reproducible  two clean builds of HEAD give the same dist/
 #   make test   both builds, every native and Wine test
 #   make demo   dist/, then the demonstration through the test bench
 #   make bench  native benchmarks side by side with other INI tools (not part of test)
@@ -12,8 +14,8 @@ JOBS    ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 WINE    := tools/wine-run $(PREFIX)
 
-.PHONY: all deps native win32 dist test test-native test-win32 demo wine-prefix bench clean \
-        fuzz fuzz-build test-fuzz
+.PHONY: all deps native win32 win32-configure dist release check-reproducible test test-native \
+        test-win32 demo wine-prefix bench clean fuzz fuzz-build test-fuzz
 
 all: dist
 
@@ -24,12 +26,21 @@ native: deps
 	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(NATIVE) -j $(JOBS)
 
-win32: deps
+win32-configure: deps
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release \
 	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake >/dev/null
+
+win32: win32-configure
 	cmake --build $(WIN32) -j $(JOBS)
 
 dist: win32
+
+# Only the shipped binaries are built for it, not the tests.
+release: win32-configure
+	cmake --build $(WIN32) -j $(JOBS) --target release
+
+check-reproducible: deps
+	scripts/check-reproducible
 
 # The prefix is made once, before the tests start in parallel.
 wine-prefix: deps
