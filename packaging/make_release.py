@@ -5,7 +5,8 @@ Usage: make_release.py DIST_DIR PACKAGING_DIR OUT_DIR
 One zip per add-on, named after the FileVersion of its binary's version
 resource, and SHA256SUMS over them. The archives are the same bytes on
 every run: entries in the order below, one fixed time, no owner or
-permission bits, text files with CR LF line ends.
+permission bits, text files with CR LF line ends. "@VERSION@" in a text
+stands for the version.
 """
 import hashlib
 import os
@@ -41,10 +42,10 @@ ARCHIVES = [
 ]
 
 
-def windows_text(path):
+def windows_text(path, version):
     """The file with CR LF line ends; it must be ASCII with LF line ends."""
     with open(path, "rb") as f:
-        data = f.read()
+        data = f.read().replace(b"@VERSION@", version.encode("ascii"))
     if b"\r" in data:
         raise ValueError(f"{path}: holds CR already")
     data.decode("ascii")  # plain ASCII reads the same in every code page
@@ -53,9 +54,9 @@ def windows_text(path):
     return data.replace(b"\n", b"\r\n")
 
 
-def entry_bytes(kind, source, dist_dir, packaging_dir):
+def entry_bytes(kind, source, version, dist_dir, packaging_dir):
     if kind == "text":
-        return windows_text(os.path.join(packaging_dir, source))
+        return windows_text(os.path.join(packaging_dir, source), version)
     with open(os.path.join(dist_dir, source), "rb") as f:
         return f.read()
 
@@ -84,7 +85,7 @@ def main(dist_dir, packaging_dir, out_dir):
         version = file_version(os.path.join(dist_dir, versioned))
         name = f"{stem}-{version}.zip"
         write_archive(os.path.join(out_dir, name),
-                      [(path, entry_bytes(kind, source, dist_dir, packaging_dir))
+                      [(path, entry_bytes(kind, source, version, dist_dir, packaging_dir))
                        for path, source, kind in entries])
         names.append(name)
     with open(os.path.join(out_dir, "SHA256SUMS"), "w", newline="\n") as sums:

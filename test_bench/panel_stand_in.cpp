@@ -147,19 +147,12 @@ std::uint64_t panel_call_count() { return call_count; }
 void set_pointer_namer(pointer_namer_fn namer) { current_namer = namer; }
 
 std::int32_t evaluate_calculator_code(const char* code, double* fvalue, std::int32_t* ivalue) {
-    const calculator_statement statement = parse_calculator_code(code ? code : "");
-    switch (statement.form) {
-        case calculator_form::read: {
-            const double value = variable_value_by_name(statement.name);
-            if (fvalue) *fvalue = value;
-            if (ivalue) *ivalue = truncate_to_int(value);
-            return 1;
-        }
-        case calculator_form::write:
-            variable_set_by_name(statement.name, statement.value);
-            return 1;
-        case calculator_form::unrecognised:
-            break;
+    const calculator_result result =
+        run_calculator_code(code ? code : "", {variable_value_by_name, variable_set_by_name});
+    if (!result.understood) return 0;
+    if (result.has_value) {
+        if (fvalue) *fvalue = result.value;
+        if (ivalue) *ivalue = truncate_to_int(result.value);
     }
-    return 0;
+    return 1;
 }

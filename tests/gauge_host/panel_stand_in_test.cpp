@@ -85,9 +85,54 @@ TEST_F(PanelStandIn, CalculatorCodeWritesIntoTheSameStore) {
     EXPECT_EQ(panel.check_named_variable("NEVER WRITTEN"), -1) << "reading creates nothing";
 }
 
+// Code as XML gauges write it: several words, a condition, a written
+// value read back. LOADED and OTHER are set first; A and B are what the
+// code may write (nan: must stay unwritten).
+struct program_case {
+    const char* code;
+    double loaded, other;
+    double a, b;
+    bool has_value;
+    double value;
+};
+
+TEST_F(PanelStandIn, CalculatorCodeRunsSequencesAndBranches) {
+    const double unwritten = std::nan("");
+    const program_case cases[] = {
+        {"85 (>L:A,kilogram) 1 (>L:B,bool)", 0, 0, 85, 1, false, 0},
+        {"(L:LOADED,bool) if{ 80.5 (>L:A,kilogram) 1 (>L:B,bool) }", 1, 0, 80.5, 1, false, 0},
+        {"(L:LOADED,bool) if{ 80.5 (>L:A,kilogram) 1 (>L:B,bool) }", 0, 0, unwritten, unwritten,
+         false, 0},
+        {"(L:LOADED,bool) if{ 80.5 (>L:A,kilogram) }", -2, 0, 80.5, unwritten, false, 0},
+        {"(L:LOADED,bool) if{ (L:OTHER,bool) if{ 2 (>L:A,number) } 3 (>L:B,number) }", 1, 0,
+         unwritten, 3, false, 0},
+        {"(L:LOADED,bool) if{ (L:OTHER,bool) if{ 2 (>L:A,number) } 3 (>L:B,number) }", 0, 1,
+         unwritten, unwritten, false, 0},
+        {"\n  7 (>L:A,number)\n\t(L:A,number)  ", 0, 0, 7, unwritten, true, 7},
+        {"(L:LOADED,bool) (L:OTHER,bool)", 4, 5, unwritten, unwritten, true, 5},
+    };
+    for (const program_case& c : cases) {
+        SCOPED_TRACE(c.code);
+        panel_stand_in_reset();
+        variable_set_by_name("LOADED", c.loaded);
+        variable_set_by_name("OTHER", c.other);
+        double f = -99;
+        EXPECT_NE(panel.execute_calculator_code(c.code, &f, nullptr, nullptr), 0);
+        EXPECT_EQ(f, c.has_value ? c.value : -99.0);
+        for (const auto& [name, expected] : {std::pair{"A", c.a}, std::pair{"B", c.b}}) {
+            if (std::isnan(expected))
+                EXPECT_EQ(variable_find(name), -1) << name;
+            else
+                EXPECT_EQ(variable_value_by_name(name), expected) << name;
+        }
+    }
+}
+
 TEST_F(PanelStandIn, UnknownCalculatorCodeFailsAndWritesNothing) {
     for (const char* code : {"", "1 + 2", "(A:PLANE ALTITUDE,feet)", "x (>L:FLAG,bool)", "(L:,bool)",
-                             "(>L:FLAG,bool)", "(L:FLAG,bool"}) {
+                             "(>L:FLAG,bool)", "(L:FLAG,bool", "1 (>L:FLAG,bool) +",
+                             "1 if{ 2 (>L:FLAG,bool)", "0 if{ 2 (>L:FLAG,bool)",
+                             "1 (>L:FLAG,bool) }", "if{ 1 (>L:FLAG,bool) }"}) {
         double f = -7;
         std::int32_t i = -7;
         EXPECT_EQ(panel.execute_calculator_code(code, &f, &i, nullptr), 0) << code;
