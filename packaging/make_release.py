@@ -5,7 +5,7 @@ Usage: make_release.py DIST_DIR PACKAGING_DIR OUT_DIR
 One zip per add-on, named after the FileVersion of its binary's version
 resource, and SHA256SUMS over them. The archives are the same bytes on
 every run: entries in the order below, one fixed time, no owner or
-permission bits, text files with CR LF line ends. "@VERSION@" in a text
+Unix permission bits, text files with CR LF line ends. "@VERSION@" in a text
 stands for the version.
 """
 import hashlib
@@ -66,8 +66,10 @@ def write_archive(path, entries):
         for name, data in entries:
             info = zipfile.ZipInfo(name, date_time=ENTRY_TIME)
             info.compress_type = zipfile.ZIP_DEFLATED
-            info.create_system = 0  # MS-DOS: no Unix permission bits
-            info.external_attr = 0
+            # MS-DOS attributes, no Unix permission bits: just "archive"
+            # (zipfile would put its own permissions in place of none).
+            info.create_system = 0
+            info.external_attr = 0x20
             archive.writestr(info, data, compresslevel=9)
 
 
