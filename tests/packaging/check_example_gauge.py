@@ -6,7 +6,8 @@ Usage: check_example_gauge.py chimebox|payload GAUGE.xml README.txt
 The gauge must have the simulator's XML gauge form (xml_gauge.py); every
 variable it or the read-me's examples name must be one of the module's,
 in the documented unit, written only with a documented code or a sensible
-value, and named in the read-me.
+value, and named in the read-me. The read-me's panel.cfg line for the
+example must name its folder in the archive, its name and its size.
 """
 import html
 import re
@@ -88,6 +89,20 @@ def readme_snippets(readme):
             for code in re.findall(r"<(?:Click|String|Visible)>(.*?)</", readme, re.S)]
 
 
+# gauge31=folder!name, x,y,width,height
+PANEL_LINE = re.compile(r"gauge\d+=(\w+)!(\w+), *-?\d+, *-?\d+, *(\d+), *(\d+)")
+
+
+def check_panel_line(module, root, readme, where):
+    name, size = root.get("Name"), root.find("Size")
+    wanted = (f"{module}_example", name, size.get("X"), size.get("Y"))
+    lines = [line for line in PANEL_LINE.findall(readme) if line[1] == name]
+    if wanted not in lines:
+        return [f"{where}: no panel.cfg line gaugeNN={wanted[0]}!{name}, x,y,{wanted[2]},{wanted[3]}"
+                f" (found {lines})"]
+    return []
+
+
 def main(module, gauge_path, readme_path):
     variables = VARIABLES[module]
     with open(readme_path, encoding="ascii") as f:
@@ -103,6 +118,7 @@ def main(module, gauge_path, readme_path):
     if not any(written for code in xml_gauge.clicks(root).values()
                for written, *_ in xml_gauge.references(code)):
         faults.append(f"{gauge_path}: no click writes a variable")
+    faults += check_panel_line(module, root, readme, readme_path)
     snippets = readme_snippets(readme)
     if not snippets:
         faults.append(f"{readme_path}: no XML example")
