@@ -204,6 +204,8 @@ TEST_F(payload_image, linkage_gauge_header_and_element) {
 
     const void* header = pointer_at(linkage, 24);
     ASSERT_TRUE(points_into_image(module, header));
+    ASSERT_TRUE(points_into_image(module, static_cast<const unsigned char*>(header) + 251))
+        << "the whole 252-byte record lies in the image";
     EXPECT_EQ(word_at(header, 0), 800u);
     EXPECT_STREQ(static_cast<const char*>(pointer_at(header, 4)), "payload");
     const void* element_list = pointer_at(header, 8);
@@ -218,7 +220,7 @@ TEST_F(payload_image, linkage_gauge_header_and_element) {
     const void* mouse_rects = pointer_at(header, 80);
     EXPECT_TRUE(points_into_image(module, mouse_rects));
     EXPECT_TRUE(points_into_code(module, pointer_at(header, 84))) << "gauge callback";
-    expect_zero(header, 88, 128, "header");
+    expect_zero(header, 88, 252, "header: every field after the callback, to the record's end");
 
     ASSERT_TRUE(points_into_image(module, element));
     EXPECT_EQ(word_at(element, 0), 0u) << "static image";
