@@ -1,14 +1,23 @@
 // full_life_host: loads a real gauge module the way the simulator does and
 // drives it through a whole life (load, module init, initialise, updates
-// with requests, other service ids, kill, module deinit, unload; for the
-// payload gauge also its header routines). The panel table serves, at their
-// slots, only the services that module uses; any other slot traps and ends
-// the run naming the slot.
-//   full_life_host MODULE.gau DLL_FOLDER [other-holder] [kill-reversed]
+// with requests and with NaNs, infinities and denormals in every variable,
+// other service ids, kill, module deinit, unload; for the payload gauge also
+// its header routines), with threads started and ended meanwhile, as a quiet
+// guest must bear. The panel table serves, at their slots, only the services
+// that module uses; any other slot traps and ends the run naming the slot.
+// Every call into the module is guarded (module_calls.h): ESP, the x87
+// control word and the x87 status word.
+//   full_life_host MODULE.gau DLL_FOLDER [unmasked] [other-holder] [kill-reversed]
 // DLL_FOLDER holds the libraries the module meets (GaugeSound.dll,
-// SimConnect.dll). other-holder: the host itself holds GaugeSound
-// throughout, as another add-on would. kill-reversed: the second instance is
-// killed first. Exit status 0 when the life passed, 1 when a check failed.
+// SimConnect.dll). unmasked: the host runs with the x87 invalid-operation
+// exception unmasked, so a signalling comparison faults. other-holder: the
+// host itself holds GaugeSound throughout, as another add-on would; it must
+// still be loaded after the module's last kill. Each instance works with its
+// own copy of the whole gauge header, as the panel system does; the first
+// instance is killed first and the second right after it, or with
+// kill-reversed the second first, then an update of the first, then its kill.
+// After the last kill the module must hold no reference to GaugeSound.
+// Exit status 0 when the life passed, 1 when a check failed.
 #include <windows.h>
 
 #include <cstdarg>
@@ -44,6 +53,10 @@ void report_slot_trap(int slot) {
     std::fflush(stdout);
 }
 
+void report_guard_failure(const char* what, const char* problem) {
+    fail("%s: %s", what, problem);
+}
+
 LONG WINAPI report_crash(EXCEPTION_POINTERS* info) {
     fail("exception 0x%08lX at %p", static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode),
          info->ExceptionRecord->ExceptionAddress);
@@ -52,6 +65,7 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* info) {
 struct options {
     std::string module_path;
     std::string dll_folder;
+    bool unmasked = false;
     bool other_holder = false;
     bool kill_reversed = false;
 };
@@ -94,10 +108,10 @@ std::string sound_variable(int index) {
     return index < 200 ? "XMLSND" + std::to_string(index + 1) : std::string("XMLStopSND");
 }
 
-void sound_life(const options& o, GAUGEHDR* gauge) {
+void sound_life(const options& o, GAUGEHDR* a, GAUGEHDR* b) {
     current_step = "initialise, two instances";
-    call_gauge_callback(gauge, 4, 0);
-    call_gauge_callback(gauge, 4, 0);
+    call_gauge_callback(a, 4, 0);
+    call_gauge_callback(b, 4, 0);
 
     current_step = "update with a request of each code";
     variable_set_by_name("XMLSND1", 1);
@@ -105,23 +119,29 @@ void sound_life(const options& o, GAUGEHDR* gauge) {
     variable_set_by_name("XMLSND200", 3);
     variable_set_by_name("XMLStopSND", 1);
     player_calls = 0;
-    call_gauge_callback(gauge, 6, 0);
+    call_gauge_callback(a, 6, 0);
     for (const char* name : {"XMLSND1", "XMLSND2", "XMLSND200", "XMLStopSND"}) expect_value(name, 0);
     if (player_calls != 4) fail("%d calls reached GaugeSound, expected 4", player_calls);
 
     current_step = "updates with unusual values in every variable";
     for (std::uint64_t bits : unusual_values) {
         for (int i = 0; i <= 200; ++i) variable_set_by_name(sound_variable(i), from_bits(bits));
-        call_gauge_callback(gauge, 6, 0);
-        call_gauge_callback(gauge, 6, 0);
+        call_gauge_callback(a, 6, 0);
+        call_gauge_callback(b, 6, 0);
         for (int i = 0; i <= 200; ++i) expect_value(sound_variable(i), from_bits(bits));
     }
-    other_service_ids(gauge);
+    other_service_ids(a);
 
-    current_step = o.kill_reversed ? "kill, kill" : "kill, update, kill";
-    call_gauge_callback(gauge, 12, 0);
-    if (!o.kill_reversed) call_gauge_callback(gauge, 6, 0);
-    call_gauge_callback(gauge, 12, 0);
+    if (o.kill_reversed) {
+        current_step = "kill of the second instance, update and kill of the first";
+        call_gauge_callback(b, 12, 0);
+        call_gauge_callback(a, 6, 0);
+        call_gauge_callback(a, 12, 0);
+    } else {
+        current_step = "kill of the first instance, then of the second";
+        call_gauge_callback(a, 12, 0);
+        call_gauge_callback(b, 12, 0);
+    }
 }
 
 constexpr const char* tank_variables[] = {
@@ -131,7 +151,7 @@ constexpr const char* tank_variables[] = {
     "FUEL TANK EXTERNAL1 LEVEL",  "FUEL TANK EXTERNAL2 LEVEL",
 };
 
-void payload_life(GAUGEHDR* gauge) {
+void payload_life(GAUGEHDR* gauge, GAUGEHDR* second) {
     current_step = "header routines";
     call_header_routine(gauge->query_routine);
     call_header_routine(gauge->install_routine, 0x00C0FFEE);
@@ -144,7 +164,7 @@ void payload_life(GAUGEHDR* gauge) {
     variable_set_by_name("PAYLOAD DATA LOADED", from_bits(unusual_values[0]));
     call_gauge_callback(gauge, 4, 0);
     expect_value("PAYLOAD DATA LOADED", 1);
-    call_gauge_callback(gauge, 4, 0);
+    call_gauge_callback(second, 4, 0);
 
     current_step = "transfers of unusual values";
     for (std::uint64_t bits : unusual_values) {
@@ -161,7 +181,7 @@ void payload_life(GAUGEHDR* gauge) {
 
     current_step = "kill, two instances";
     call_gauge_callback(gauge, 12, 0);
-    call_gauge_callback(gauge, 12, 0);
+    call_gauge_callback(second, 12, 0);
     expect_value("PAYLOAD DATA LOADED", 0);
     call_header_routine(gauge->kill_routine);
 }
@@ -188,19 +208,23 @@ extern "C" __declspec(dllexport) void __cdecl bench_trace(const char* line) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::printf("usage: full_life_host MODULE.gau DLL_FOLDER [other-holder] [kill-reversed]\n");
+        std::printf("usage: full_life_host MODULE.gau DLL_FOLDER [unmasked] [other-holder] "
+                    "[kill-reversed]\n");
         return 2;
     }
     options o{argv[1], argv[2]};
     for (int i = 3; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (option == "other-holder") o.other_holder = true;
+        if (option == "unmasked") o.unmasked = true;
+        else if (option == "other-holder") o.other_holder = true;
         else if (option == "kill-reversed") o.kill_reversed = true;
         else fail("unknown option %s", argv[i]);
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(report_crash);
     set_slot_trap_observer(report_slot_trap);
+    set_guard(o.unmasked ? msvc_control_word & ~x87_invalid_operation : msvc_control_word,
+              report_guard_failure);
     SetDllDirectoryA(o.dll_folder.c_str());
 
     HMODULE other_holder = nullptr;
@@ -235,8 +259,10 @@ int main(int argc, char** argv) {
     thread_comes_and_goes();
     current_step = "module init";
     call_module_routine(linkage->module_init);
-    if (sound) sound_life(o, gauge);
-    else payload_life(gauge);
+    // Each instance has its own copy of the whole header.
+    GAUGEHDR first = *gauge, second = *gauge;
+    if (sound) sound_life(o, &first, &second);
+    else payload_life(&first, &second);
     thread_comes_and_goes();
     current_step = "module deinit and unload";
     call_module_routine(linkage->module_deinit);

@@ -31,33 +31,6 @@ protected:
 };
 HMODULE payload_image::module = nullptr;
 
-// The functions a module imports by name from one library.
-std::vector<std::string> imported_functions(HMODULE module, const char* library) {
-    std::vector<std::string> names;
-    const auto* base = reinterpret_cast<const unsigned char*>(module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-         entry->Name != 0; ++entry) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) continue;
-        const DWORD lookup = entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk;
-        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + lookup);
-             thunk->u1.AddressOfData != 0; ++thunk) {
-            if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) {
-                std::string ordinal(1, '#');
-                ordinal += std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal));
-                names.push_back(ordinal);
-            } else {
-                names.emplace_back(reinterpret_cast<const char*>(
-                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name));
-            }
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Little-endian 32-bit word at a byte offset of a record.
 std::uint32_t word_at(const void* record, std::size_t offset) {
     std::uint32_t value;
@@ -94,7 +67,10 @@ TEST_F(payload_image, imports_windows_libraries_and_the_five_simconnect_calls) {
         EXPECT_TRUE(is_windows_system_library(library)) << library;
     }
     EXPECT_TRUE(sim_connect);
-    EXPECT_EQ(imported_functions(module, "SimConnect.dll"),
+    std::vector<std::string> sim_connect_calls;
+    for (const std::string& function : imported_functions(module))
+        if (function.starts_with("SimConnect.dll!")) sim_connect_calls.push_back(function.substr(15));
+    EXPECT_EQ(sim_connect_calls,
               (std::vector<std::string>{"SimConnect_AddToDataDefinition", "SimConnect_Close",
                                         "SimConnect_Open", "SimConnect_SetDataOnSimObject",
                                         "SimConnect_Text"}));
