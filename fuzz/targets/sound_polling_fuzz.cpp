@@ -30,6 +30,11 @@ struct run {
     std::array<GAUGEHDR, 3> headers{};
     std::array<bool, 3> alive{};
     int other_holds = 0;  // references another add-on holds
+    // An unload behind the module's back took a reference the module still
+    // counts as its own. If another holder then loads the library, the
+    // module's kill frees that holder's reference: nothing the module can
+    // see (the same name, the same handle) tells the two apart.
+    bool own_reference_taken_away = false;
 
     void call(int instance, std::int32_t service, std::uint32_t extra) {
         sound_gauge_callback(&headers[instance], service, extra);
@@ -68,6 +73,7 @@ struct run {
         expected.library.unload_everything();
         sound_host::host().library.unload_everything();
         other_holds = 0;
+        if (expected.own_references > 0) own_reference_taken_away = true;
     }
 
     void another_holder(bool takes) {
@@ -102,9 +108,13 @@ struct run {
             call(instance, PANEL_SERVICE_PRE_KILL, extra);
             alive[instance] = false;
             compare("kill");
-            expect(!expected.holds_library && expected.library.references == other_holds,
-                   "after a kill the module holds no library and only the other holder's "
-                   "references are left");
+            expect(!expected.holds_library, "after a kill the module holds no library");
+            if (own_reference_taken_away) {
+                other_holds = expected.library.references;  // the books start afresh
+                own_reference_taken_away = false;
+            }
+            expect(expected.library.references == other_holds,
+                   "after a kill only the other holder's references are left");
         }
     }
 };
