@@ -4,6 +4,7 @@
 
 #include "console_output.h"
 #include "library_calls.h"
+#include "panel_table.h"
 
 double noop_variable_value = 0.0;
 
@@ -24,11 +25,20 @@ int library_token;
 
 }  // namespace
 
-PANELS noop_panels{
-    register_named_variable, check_named_variable, get_named_variable_value,
-    set_named_variable_value, execute_calculator_code, element_routine, element_install,
-    element_routine, element_routine, element_generate, element_routine, element_routine,
-};
+constinit PANELS noop_panels = make_panel_table({
+    .element_list_query = element_routine,
+    .element_list_install = element_install,
+    .element_list_initialize = element_routine,
+    .element_list_update = element_routine,
+    .element_list_generate = element_generate,
+    .element_list_plot = element_routine,
+    .element_list_kill = element_routine,
+    .check_named_variable = check_named_variable,
+    .register_named_variable = register_named_variable,
+    .get_named_variable_value = get_named_variable_value,
+    .set_named_variable_value = set_named_variable_value,
+    .execute_calculator_code = execute_calculator_code,
+});
 
 std::int32_t SOUND_PLAYER_CALL noop_play_sound(const char*, const char*, std::int32_t) { return 0; }
 std::int32_t SOUND_PLAYER_CALL noop_stop_sound(const char*) { return 0; }

@@ -22,23 +22,53 @@ constexpr std::int32_t PANEL_SERVICE_PRE_KILL = 12;
 
 struct GAUGEHDR;
 
-// The panel services table, handed to the module through ImportTable.
-// Slot order is fixed; a module never reads past the last slot.
+// One word of the services table: a service of the panel system that the
+// modules never call, named only by its place.
+using panel_slot = void(FSAPI*)();
+
+// The panel system's own linkage words at the head of the services table:
+// data to a module, never code.
+struct panel_linkage_words {
+    std::uintptr_t module_id;
+    std::uintptr_t module_init;
+    std::uintptr_t module_deinit;
+    std::uintptr_t flags;
+    std::uintptr_t priority;
+    std::uintptr_t version;
+};
+
+// The panel services table, handed to the module through ImportTable, at
+// the panel system's own layout: 86 words, the six linkage words first,
+// then one service per slot. Only the slots the modules call are typed;
+// the others are gaps named by their slot numbers. A module reads no slot
+// it does not call.
 struct PANELS {
-    std::int32_t(FSAPI* register_named_variable)(const char* name);
-    std::int32_t(FSAPI* check_named_variable)(const char* name);
-    double(FSAPI* get_named_variable_value)(std::int32_t id);
-    void(FSAPI* set_named_variable_value)(std::int32_t id, double value);
-    std::int32_t(FSAPI* execute_calculator_code)(const char* code, double* fvalue,
-                                                 std::int32_t* ivalue, const char** svalue);
-    void(FSAPI* element_list_query)(void* element);
+    panel_linkage_words linkage;                                     // slots 0-5
+    panel_slot slots_6_to_23[18];
+    void(FSAPI* element_list_query)(void* element);                  // slot 24
     void(FSAPI* element_list_install)(void* element, void* resource_handle);
     void(FSAPI* element_list_initialize)(void* element);
     void(FSAPI* element_list_update)(void* element);
     void(FSAPI* element_list_generate)(void* element, std::uint32_t phase);
-    void(FSAPI* element_list_plot)(void* element);
-    void(FSAPI* element_list_kill)(void* element);
+    void(FSAPI* element_list_plot)(void* element);                   // slot 29
+    panel_slot element_list_erase;                                   // slot 30: the draw routine plots
+    void(FSAPI* element_list_kill)(void* element);                   // slot 31
+    panel_slot slots_32_to_50[19];
+    std::int32_t(FSAPI* check_named_variable)(const char* name);     // slot 51
+    std::int32_t(FSAPI* register_named_variable)(const char* name);  // slot 52
+    double(FSAPI* get_named_variable_value)(std::int32_t id);        // slot 53
+    panel_slot slot_54;                                              // the typed read
+    void(FSAPI* set_named_variable_value)(std::int32_t id, double value);  // slot 55
+    panel_slot slots_56_to_68[13];
+    std::int32_t(FSAPI* execute_calculator_code)(const char* code, double* fvalue,
+                                                 std::int32_t* ivalue,
+                                                 const char** svalue);  // slot 69
+    panel_slot slots_70_to_85[16];
 };
+
+constexpr int panel_slot_count = 86;
+// One word per slot in every build, with no padding between them.
+static_assert(sizeof(PANELS) == panel_slot_count * sizeof(panel_slot));
 
 using gauge_callback_fn = void(FSAPI*)(GAUGEHDR* gauge, std::int32_t service_id,
                                        std::uint32_t extra_data);
@@ -130,15 +160,28 @@ struct GAUGEHDR {
     std::uint32_t between_size_and_mouse[8];
     MOUSERECT* mouse_rect;
     gauge_callback_fn gauge_callback;
-    std::uint32_t after_callback[10];
+    std::uint32_t after_callback[41];  // to the end of the record, all 0
 };
 
 #if GAUGE_HOST_TARGET_LAYOUT
 #include <cstddef>
 static_assert(sizeof(void*) == 4);
-static_assert(sizeof(PANELS) == 48);
-static_assert(offsetof(PANELS, execute_calculator_code) == 16);
-static_assert(offsetof(PANELS, element_list_kill) == 44);
+static_assert(sizeof(PANELS) == 344 && sizeof(PANELS) == 4 * panel_slot_count);
+static_assert(offsetof(PANELS, slots_6_to_23) == 24);
+static_assert(offsetof(PANELS, element_list_query) == 96);
+static_assert(offsetof(PANELS, element_list_install) == 100);
+static_assert(offsetof(PANELS, element_list_initialize) == 104);
+static_assert(offsetof(PANELS, element_list_update) == 108);
+static_assert(offsetof(PANELS, element_list_generate) == 112);
+static_assert(offsetof(PANELS, element_list_plot) == 116);
+static_assert(offsetof(PANELS, element_list_erase) == 120);
+static_assert(offsetof(PANELS, element_list_kill) == 124);
+static_assert(offsetof(PANELS, check_named_variable) == 204);
+static_assert(offsetof(PANELS, register_named_variable) == 208);
+static_assert(offsetof(PANELS, get_named_variable_value) == 212);
+static_assert(offsetof(PANELS, set_named_variable_value) == 220);
+static_assert(offsetof(PANELS, execute_calculator_code) == 276);
+static_assert(offsetof(PANELS, slots_70_to_85) == 280);
 static_assert(sizeof(IMPORT_TABLE) == 16);
 static_assert(offsetof(IMPORT_TABLE, panels.table) == 4);
 static_assert(offsetof(IMPORT_TABLE, end) == 8);
@@ -168,7 +211,7 @@ static_assert(offsetof(ELEMENT_STATIC_IMAGE, image_flags) == 48);
 static_assert(offsetof(ELEMENT_STATIC_IMAGE, aircraft_special_instrumentation) == 52);
 static_assert(offsetof(ELEMENT_STATIC_IMAGE, reserved) == 56);
 static_assert(offsetof(ELEMENT_STATIC_IMAGE, panel_owned) == 60);
-static_assert(sizeof(GAUGEHDR) == 128);
+static_assert(sizeof(GAUGEHDR) == 252);
 static_assert(offsetof(GAUGEHDR, gauge_name) == 4);
 static_assert(offsetof(GAUGEHDR, elements_list) == 8);
 static_assert(offsetof(GAUGEHDR, query_routine) == 12);

@@ -28,6 +28,9 @@ constexpr std::size_t data_definition_count = payload_station_count + fuel_tank_
 
 namespace data_definition_detail {
 
+// Not constexpr: a table built at compile time that reaches it fails the build.
+inline void fail_the_build(const char*) {}
+
 // A station number in decimal, without leading zeros.
 struct decimal_text {
     char chars[4]{};
@@ -39,7 +42,7 @@ constexpr decimal_text decimal(unsigned number) {
     decimal_text text;
     char reversed[4]{};
     do {
-        if (text.length == sizeof reversed) throw "number too long";  // fails the build
+        if (text.length == sizeof reversed) fail_the_build("number too long");
         reversed[text.length++] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
@@ -53,7 +56,7 @@ constexpr definition_text compose(std::string_view a, std::string_view b = {},
     std::size_t at = 0;
     for (std::string_view part : {a, b, c}) {
         for (char ch : part) {
-            if (at + 1 >= sizeof text.chars) throw "definition text too long";  // fails the build
+            if (at + 1 >= sizeof text.chars) fail_the_build("definition text too long");
             text.chars[at++] = ch;
         }
     }

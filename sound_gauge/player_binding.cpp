@@ -21,23 +21,35 @@ void resolve_entry_points() {
         platform_get_proc_address(sound_player.library, "TerminateSounds"));
 }
 
+// Loads the library, counting the reference when the load succeeds.
+void load_library() {
+    sound_player.library = platform_load_library(sound_player_library_name);
+    if (sound_player.library) ++sound_player.own_references;
+}
+
 }  // namespace
 
 void load_sound_player() {
-    if (!sound_player.library) sound_player.library = platform_load_library(sound_player_library_name);
+    if (!sound_player.library) load_library();
     resolve_entry_points();
 }
 
 void bind_sound_player() {
     sound_player.library = platform_get_module_handle(sound_player_library_name);
-    if (!sound_player.library) sound_player.library = platform_load_library(sound_player_library_name);
+    if (!sound_player.library) {
+        // Not loaded at all: whatever the module once took is gone with it.
+        sound_player.own_references = 0;
+        load_library();
+    }
     resolve_entry_points();
 }
 
 void release_sound_player() {
     bind_sound_player();
     if (sound_player.terminate_sounds) sound_player.terminate_sounds();
-    if (sound_player.library) platform_free_library(sound_player.library);
-    // The entry points may point into an unloaded library now.
+    if (sound_player.library && sound_player.own_references > 0)
+        platform_free_library(sound_player.library);
+    // The entry points may point into an unloaded library now, and the one
+    // reference of the module's own is gone.
     sound_player = player_binding{};
 }

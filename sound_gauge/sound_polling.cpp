@@ -6,16 +6,13 @@
 
 namespace {
 
-static_assert(sound_code_play < sound_code_play_named && sound_code_play_named < sound_code_stop,
-              "the range test in honour_slot_request spans the codes 1 to 3");
-
 // Makes the call a slot's code asks for. False when the code is none of the
 // three, or when the player lacks the export: the request then waits in its
-// variable for an update at which the call can be made.
+// variable for an update at which the call can be made. Codes are known by
+// equality alone, a quiet comparison: a NaN in a variable raises no
+// floating-point exception in the simulator's process, where an ordered
+// comparison (<, >=) would.
 bool honour_slot_request(const sound_slot& slot, double value) {
-    // Most slots hold no code at most updates: one test settles them (NaN
-    // included, as every comparison with it is false).
-    if (!(value >= sound_code_play && value <= sound_code_stop)) return false;
     if (value == sound_code_play) {
         if (!sound_player.play_sound) return false;
         sound_player.play_sound(slot.wav_path, "", 0);

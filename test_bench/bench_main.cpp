@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "panel_table.h"
 #include "scenario_runner.h"
 
 // The trace channel of the stand-in libraries (stand_ins/trace_channel.h).
@@ -31,6 +32,14 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* info) {
     ExitProcess(3);
 }
 
+// A call through a slot the bench serves nothing at: the run ends here.
+void report_slot_trap(int slot) {
+    bench_close_trace();
+    std::printf("FAILED: the module called slot %d (byte offset %d) of the panel table\n", slot,
+                4 * slot);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +49,7 @@ int main(int argc, char** argv) {
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(report_crash);
+    set_slot_trap_observer(report_slot_trap);
 
     const std::string scenario_path = argv[1];
     std::ifstream file(scenario_path, std::ios::binary);

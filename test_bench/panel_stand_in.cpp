@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calculator_code.h"
+#include "panel_table.h"
 #include "trace_sink.h"
 #include "value_text.h"
 #include "variable_store.h"
@@ -126,16 +127,28 @@ void FSAPI element_list_kill(void* element) {
     if (trace_wanted()) emit_trace("panel: element_list_kill(%s)", name_pointer(element).text);
 }
 
-constinit const PANELS table{
-    register_named_variable, check_named_variable,  get_named_variable_value,
-    set_named_variable_value, execute_calculator_code, element_list_query,
-    element_list_install,    element_list_initialize, element_list_update,
-    element_list_generate,   element_list_plot,       element_list_kill,
+constexpr stand_in_services services{
+    .element_list_query = element_list_query,
+    .element_list_install = element_list_install,
+    .element_list_initialize = element_list_initialize,
+    .element_list_update = element_list_update,
+    .element_list_generate = element_list_generate,
+    .element_list_plot = element_list_plot,
+    .element_list_kill = element_list_kill,
+    .check_named_variable = check_named_variable,
+    .register_named_variable = register_named_variable,
+    .get_named_variable_value = get_named_variable_value,
+    .set_named_variable_value = set_named_variable_value,
+    .execute_calculator_code = execute_calculator_code,
 };
+
+constinit const PANELS table = make_panel_table(services);
 
 }  // namespace
 
 const PANELS& panel_stand_in() { return table; }
+
+const stand_in_services& panel_stand_in_services() { return services; }
 
 void panel_stand_in_reset() {
     variables_reset();

@@ -1,14 +1,17 @@
-// The stand-in panel system's services table: the twelve PANELS services
-// over the variable store, each call reported through the trace sink as
-// "panel: <service>(<arguments>) -> <result>".
+// The stand-in panel system's services table: every service either module
+// calls, at its slot, over the variable store, each call reported through
+// the trace sink as "panel: <service>(<arguments>) -> <result>". Every other
+// slot traps (stand_ins/panel_table).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "panel_api.h"
+#include "panel_table.h"
 
 const PANELS& panel_stand_in();
+// The same services, for a host that builds a table of only some of them.
+const stand_in_services& panel_stand_in_services();
 
 // Clears the variables and the call count.
 void panel_stand_in_reset();

@@ -17,11 +17,14 @@ void sound_module::resolve_entry_points() {
     }
 }
 
+void sound_module::load_player() {
+    holds_library = library.load();
+    emit({op::load_library, 1, holds_library});
+    if (holds_library) ++own_references;
+}
+
 void sound_module::initialise() {
-    if (!holds_library) {
-        holds_library = library.load();
-        emit({op::load_library, 1, holds_library});
-    }
+    if (!holds_library) load_player();
     resolve_entry_points();
     for (int i = 0; i < sound_world::variable_count; ++i) emit({op::register_variable, i});
     registered = true;
@@ -31,8 +34,8 @@ void sound_module::bind_player() {
     emit({op::get_module_handle, 1});
     holds_library = library.loaded();
     if (!holds_library) {
-        holds_library = library.load();
-        emit({op::load_library, 1, holds_library});
+        own_references = 0;  // nothing loaded: no reference of the module's is left
+        load_player();
     }
     resolve_entry_points();
 }
@@ -88,11 +91,14 @@ void sound_module::update() {
 void sound_module::kill() {
     bind_player();
     if (entry_points[2]) emit({op::terminate});
-    if (holds_library) {
+    // Only a reference the module took itself is freed, never one for a
+    // library it found loaded by someone else.
+    if (holds_library && own_references > 0) {
         emit({op::free_library, handle_valid()});
         library.release();
-        holds_library = false;
     }
+    holds_library = false;
+    own_references = 0;
 }
 
 }  // namespace model

@@ -18,6 +18,7 @@ namespace model {
 struct sound_module {
     // The module's own state.
     bool holds_library = false;
+    int own_references = 0;  // taken by a successful load, not yet freed
     std::array<bool, sound_world::export_count> entry_points{};
 
     // The surroundings, as the model expects them to evolve.
@@ -34,6 +35,7 @@ struct sound_module {
 private:
     void emit(sound_world::event e) { events.push_back(e); }
     bool handle_valid() const { return holds_library && library.loaded(); }
+    void load_player();
     void resolve_entry_points();
     void bind_player();
     void poll_variables();

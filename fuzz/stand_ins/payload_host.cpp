@@ -5,6 +5,7 @@
 
 #include "console_output.h"
 #include "panel_services.h"
+#include "panel_table.h"
 #include "sim_connect_api.h"
 
 namespace payload_host {
@@ -59,17 +60,8 @@ std::int32_t FSAPI execute_code(const char* text, double* fvalue, std::int32_t* 
     }
 }
 
-// The payload gauge's own callback uses no other service.
-void FSAPI element(void*) {}
-void FSAPI element_install(void*, void*) {}
-void FSAPI element_generate(void*, std::uint32_t) {}
-std::int32_t FSAPI unexpected_register(const char*) { return -1; }
-double FSAPI unexpected_get(std::int32_t) { return 0.0; }
-void FSAPI unexpected_set(std::int32_t, double) {}
-
-PANELS table = {unexpected_register, unexpected_register, unexpected_get, unexpected_set,
-                execute_code,        element,             element_install, element,
-                element,             element_generate,    element,         element};
+// The payload gauge's callback calls no other slot: every other one traps.
+PANELS table = make_panel_table({.execute_calculator_code = execute_code});
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "library_calls.h"
 #include "panel_services.h"
+#include "panel_table.h"
 
 namespace sound_host {
 namespace {
@@ -68,23 +69,17 @@ void FSAPI set_value(std::int32_t id, double value) {
     if (index >= 0 && the_state.registered[index]) the_state.variables[index] = value;
 }
 
-// The sound gauge needs none of these; a call to one is recorded as a fault.
-std::int32_t FSAPI unexpected_code(const char*, double*, std::int32_t*, const char**) {
-    emit({op::fault, 100});
-    return 0;
-}
-void FSAPI unexpected_element(void*) { emit({op::fault, 101}); }
-void FSAPI unexpected_install(void*, void*) { emit({op::fault, 102}); }
-void FSAPI unexpected_generate(void*, std::uint32_t) { emit({op::fault, 103}); }
-
-PANELS table = {register_variable, check_variable,     get_value,          set_value,
-                unexpected_code,   unexpected_element, unexpected_install, unexpected_element,
-                unexpected_element, unexpected_generate, unexpected_element, unexpected_element};
+// The sound gauge calls no other slot: every other one traps.
+PANELS table = make_panel_table({
+    .check_named_variable = check_variable,
+    .register_named_variable = register_variable,
+    .get_named_variable_value = get_value,
+    .set_named_variable_value = set_value,
+});
 
 }  // namespace
 
 state& host() { return the_state; }
-PANELS& panel_table() { return table; }
 
 void reset() {
     the_state = state{};

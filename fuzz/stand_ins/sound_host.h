@@ -20,6 +20,5 @@ struct state {
 
 state& host();
 void reset();        // fresh surroundings; also points ImportTable at the stand-in panel table
-PANELS& panel_table();
 
 }  // namespace sound_host

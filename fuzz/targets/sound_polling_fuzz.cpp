@@ -1,8 +1,10 @@
 // The sound gauge against its model: random variable values (codes, near
 // codes, NaNs, infinities, denormals, arbitrary bits) and random sequences
 // of initialise, update and kill for one to three gauge instances, while the
-// player library appears, disappears, loses exports or is unloaded behind
-// the module's back. Every event and every variable must match the model.
+// player library appears, disappears, loses exports, is unloaded behind the
+// module's back, or is held by another add-on that takes and drops
+// references of its own. Every event and every variable must match the
+// model; a kill never drops a reference the module did not take.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -15,9 +17,10 @@
 
 namespace {
 
-enum { initialises, updates, kills, player_calls, updates_without_full_player, forced_unloads };
-tally<6> counted{{"initialises", "updates", "kills", "player_calls", "updates_without_full_player",
-                  "forced_unloads"}};
+enum { initialises, updates, kills, player_calls, updates_without_full_player, forced_unloads,
+       kills_beside_another_holder };
+tally<7> counted{{"initialises", "updates", "kills", "player_calls", "updates_without_full_player",
+                  "forced_unloads", "kills_beside_another_holder"}};
 
 using sound_checks::expect;
 using sound_checks::expect_same_events;
@@ -26,6 +29,12 @@ struct run {
     model::sound_module expected;
     std::array<GAUGEHDR, 3> headers{};
     std::array<bool, 3> alive{};
+    int other_holds = 0;  // references another add-on holds
+    // An unload behind the module's back took a reference the module still
+    // counts as its own. If another holder then loads the library, the
+    // module's kill frees that holder's reference: nothing the module can
+    // see (the same name, the same handle) tells the two apart.
+    bool own_reference_taken_away = false;
 
     void call(int instance, std::int32_t service, std::uint32_t extra) {
         sound_gauge_callback(&headers[instance], service, extra);
@@ -63,6 +72,19 @@ struct run {
     void unload_behind_back() {
         expected.library.unload_everything();
         sound_host::host().library.unload_everything();
+        other_holds = 0;
+        if (expected.own_references > 0) own_reference_taken_away = true;
+    }
+
+    void another_holder(bool takes) {
+        if (takes && expected.library.load()) {
+            sound_host::host().library.load();
+            ++other_holds;
+        } else if (!takes && other_holds > 0) {
+            expected.library.release();
+            sound_host::host().library.release();
+            --other_holds;
+        }
     }
 
     void step(int instance, std::uint32_t extra, bool update_rather_than_kill) {
@@ -82,11 +104,17 @@ struct run {
         } else {
             expected.kill();
             counted.add(kills);
+            if (other_holds > 0) counted.add(kills_beside_another_holder);
             call(instance, PANEL_SERVICE_PRE_KILL, extra);
             alive[instance] = false;
             compare("kill");
-            expect(!expected.holds_library && expected.library.references == 0,
-                   "after a kill the module holds no library and no reference is left");
+            expect(!expected.holds_library, "after a kill the module holds no library");
+            if (own_reference_taken_away) {
+                other_holds = expected.library.references;  // the books start afresh
+                own_reference_taken_away = false;
+            }
+            expect(expected.library.references == other_holds,
+                   "after a kill only the other holder's references are left");
         }
     }
 };
@@ -103,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int steps = 0;
     while (in.remaining_bytes() > 0 && steps++ < 400) {
-        switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 16)) {
         case 0: case 1: case 2: case 3: case 4: {
             const int index = in.ConsumeIntegralInRange<int>(0, sound_world::variable_count - 1);
             const auto kind = in.ConsumeIntegral<std::uint32_t>();
@@ -136,12 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 14: r.set_file(in.ConsumeBool(), in.ConsumeIntegralInRange<unsigned>(0, 7)); break;
         case 15: r.set_file(true, 7); break;
+        case 16: r.another_holder(in.ConsumeBool()); break;
         }
     }
 
     for (int instance = 0; instance < 3; ++instance)
         if (r.alive[instance]) r.step(instance, 0, false);
-    expect(sound_host::host().library.references == 0,
-           "the player library is unloaded after the last kill");
+    expect(sound_host::host().library.references == r.other_holds,
+           "after the last kill only the other holder's references are left");
     return 0;
 }

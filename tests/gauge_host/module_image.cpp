@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -85,6 +89,68 @@ std::vector<std::string> imported_libraries(HMODULE module) {
              entry->DllNameRVA; ++entry)
             libraries.emplace_back(reinterpret_cast<const char*>(base + entry->DllNameRVA));
     return libraries;
+}
+
+std::vector<std::string> imported_functions(HMODULE module) {
+    std::vector<std::string> names;
+    const unsigned char* base = image_base(module);
+    const IMAGE_DATA_DIRECTORY& dir = directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+    if (!dir.VirtualAddress) return names;
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+         entry->Name; ++entry) {
+        const std::string library = reinterpret_cast<const char*>(base + entry->Name);
+        const DWORD lookup = entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk;
+        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + lookup);
+             thunk->u1.AddressOfData; ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal))
+                names.push_back(library + "!#" + std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal)));
+            else
+                names.push_back(library + "!" +
+                                reinterpret_cast<const char*>(
+                                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(
+                                        base + thunk->u1.AddressOfData)->Name));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> section_names(const std::string& path) {
+    std::vector<std::string> names;
+    std::ifstream file(windows_path(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto read = [&](std::size_t at, auto& out) {
+        if (at + sizeof out > bytes.size()) return false;
+        std::memcpy(&out, bytes.data() + at, sizeof out);
+        return true;
+    };
+    IMAGE_DOS_HEADER dos;
+    IMAGE_FILE_HEADER header;
+    if (!read(0, dos) || !read(dos.e_lfanew + 4, header)) return names;
+    const std::size_t strings = header.PointerToSymbolTable + 18u * header.NumberOfSymbols;
+    std::size_t at = dos.e_lfanew + 4 + sizeof header + header.SizeOfOptionalHeader;
+    for (unsigned i = 0; i < header.NumberOfSections; ++i, at += sizeof(IMAGE_SECTION_HEADER)) {
+        IMAGE_SECTION_HEADER section;
+        if (!read(at, section)) break;
+        std::string name(reinterpret_cast<const char*>(section.Name),
+                         strnlen(reinterpret_cast<const char*>(section.Name), 8));
+        if (name.starts_with("/") && header.PointerToSymbolTable) {
+            const std::size_t offset = strings + std::strtoul(name.c_str() + 1, nullptr, 10);
+            if (offset < bytes.size()) name = bytes.c_str() + offset;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+const unsigned char* entry_point(HMODULE module) {
+    const std::uint32_t rva = nt_headers(module)->OptionalHeader.AddressOfEntryPoint;
+    return rva ? image_base(module) + rva : nullptr;
+}
+
+std::uint32_t directory_size(HMODULE module, int entry) {
+    const IMAGE_DATA_DIRECTORY& dir = directory(module, entry);
+    return dir.VirtualAddress ? dir.Size : 0;
 }
 
 bool is_windows_system_library(std::string_view name) {

@@ -27,6 +27,18 @@ std::vector<exported_symbol> exported_symbols(HMODULE module);
 
 // Names of the libraries in the import directory, as written there.
 std::vector<std::string> imported_libraries(HMODULE module);
+// "LIBRARY!Function" for every function imported by name, ordinals as
+// "LIBRARY!#n", sorted.
+std::vector<std::string> imported_functions(HMODULE module);
+
+// Names of the sections of the file at `path`, in order, long names
+// ("/4" in the header) read from the file's string table.
+std::vector<std::string> section_names(const std::string& path);
+// The image's entry point, or null when it has none.
+const unsigned char* entry_point(HMODULE module);
+// Size of one data directory (IMAGE_DIRECTORY_ENTRY_TLS ...); 0 when absent.
+std::uint32_t directory_size(HMODULE module, int entry);
+
 // A library that comes with Windows itself (kernel32, msvcrt, user32 ...):
 // never a compiler run time such as libstdc++ or libwinpthread.
 bool is_windows_system_library(std::string_view name);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console_output.h"
+#include "panel_table.h"
 #include "panel_services.h"
 #include "sim_connect_stand_in.h"
 
@@ -98,32 +99,23 @@ void FSAPI generate(void* e, std::uint32_t phase) {
 void FSAPI plot(void* e) { log_element("element_list_plot", e); }
 void FSAPI kill(void* e) { log_element("element_list_kill", e); }
 
-// The gauge uses none of the variable-id services; a call to one is a fault.
-std::int32_t FSAPI register_named_variable(const char* name) {
-    panel->log.push_back("register_named_variable(" + std::string(name) + ")");
-    return 0;
-}
-std::int32_t FSAPI check_named_variable(const char* name) {
-    panel->log.push_back("check_named_variable(" + std::string(name) + ")");
-    return -1;
-}
-double FSAPI get_named_variable_value(std::int32_t id) {
-    panel->log.push_back("get_named_variable_value(" + std::to_string(id) + ")");
-    return 0.0;
-}
-void FSAPI set_named_variable_value(std::int32_t id, double value) {
-    panel->log.push_back("set_named_variable_value(" + std::to_string(id) + ", " + number(value) + ")");
-}
-
 void observe_sim_connect(const std::string& line) { panel->log.push_back(line); }
 
 }  // namespace
 
 fake_panel& install_fake_panel() {
     panel = std::make_unique<fake_panel>();
-    panel->table = PANELS{register_named_variable, check_named_variable, get_named_variable_value,
-                          set_named_variable_value, execute_calculator_code, query, install,
-                          initialize, update, generate, plot, kill};
+    // The variable-id services stay traps: the gauge uses none of them.
+    panel->table = make_panel_table({
+        .element_list_query = query,
+        .element_list_install = install,
+        .element_list_initialize = initialize,
+        .element_list_update = update,
+        .element_list_generate = generate,
+        .element_list_plot = plot,
+        .element_list_kill = kill,
+        .execute_calculator_code = execute_calculator_code,
+    });
     ImportTable.panels.table = &panel->table;
     sim_connect_stand_in::reset();
     sim_connect_stand_in::set_observer(observe_sim_connect);

@@ -31,33 +31,6 @@ protected:
 };
 HMODULE payload_image::module = nullptr;
 
-// The functions a module imports by name from one library.
-std::vector<std::string> imported_functions(HMODULE module, const char* library) {
-    std::vector<std::string> names;
-    const auto* base = reinterpret_cast<const unsigned char*>(module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-         entry->Name != 0; ++entry) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) continue;
-        const DWORD lookup = entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk;
-        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + lookup);
-             thunk->u1.AddressOfData != 0; ++thunk) {
-            if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) {
-                std::string ordinal(1, '#');
-                ordinal += std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal));
-                names.push_back(ordinal);
-            } else {
-                names.emplace_back(reinterpret_cast<const char*>(
-                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name));
-            }
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Little-endian 32-bit word at a byte offset of a record.
 std::uint32_t word_at(const void* record, std::size_t offset) {
     std::uint32_t value;
@@ -94,7 +67,10 @@ TEST_F(payload_image, imports_windows_libraries_and_the_five_simconnect_calls) {
         EXPECT_TRUE(is_windows_system_library(library)) << library;
     }
     EXPECT_TRUE(sim_connect);
-    EXPECT_EQ(imported_functions(module, "SimConnect.dll"),
+    std::vector<std::string> sim_connect_calls;
+    for (const std::string& function : imported_functions(module))
+        if (function.starts_with("SimConnect.dll!")) sim_connect_calls.push_back(function.substr(15));
+    EXPECT_EQ(sim_connect_calls,
               (std::vector<std::string>{"SimConnect_AddToDataDefinition", "SimConnect_Close",
                                         "SimConnect_Open", "SimConnect_SetDataOnSimObject",
                                         "SimConnect_Text"}));
@@ -204,6 +180,8 @@ TEST_F(payload_image, linkage_gauge_header_and_element) {
 
     const void* header = pointer_at(linkage, 24);
     ASSERT_TRUE(points_into_image(module, header));
+    ASSERT_TRUE(points_into_image(module, static_cast<const unsigned char*>(header) + 251))
+        << "the whole 252-byte record lies in the image";
     EXPECT_EQ(word_at(header, 0), 800u);
     EXPECT_STREQ(static_cast<const char*>(pointer_at(header, 4)), "payload");
     const void* element_list = pointer_at(header, 8);
@@ -218,7 +196,7 @@ TEST_F(payload_image, linkage_gauge_header_and_element) {
     const void* mouse_rects = pointer_at(header, 80);
     EXPECT_TRUE(points_into_image(module, mouse_rects));
     EXPECT_TRUE(points_into_code(module, pointer_at(header, 84))) << "gauge callback";
-    expect_zero(header, 88, 128, "header");
+    expect_zero(header, 88, 252, "header: every field after the callback, to the record's end");
 
     ASSERT_TRUE(points_into_image(module, element));
     EXPECT_EQ(word_at(element, 0), 0u) << "static image";

@@ -97,16 +97,19 @@ TEST_F(ChimeboxBinary, RecordBytesAsLoaded) {
     EXPECT_EQ(std::vector<std::uint32_t>(link.begin() + 3, link.begin() + 6),
               (std::vector<std::uint32_t>{0, 0, 0x900}));
     ASSERT_TRUE(points_into_image(module, at<void>(link[6]))) << "gauge header";
+    ASSERT_TRUE(points_into_image(module, at<unsigned char>(link[6]) + 251))
+        << "the whole 252-byte record lies in the image";
     EXPECT_EQ(link[7], 0u) << "the gauge table ends after one header";
 
-    const auto header = words(at<void>(link[6]), 128);
+    const auto header = words(at<void>(link[6]), sizeof(GAUGEHDR));
+    ASSERT_EQ(header.size(), 63u) << "the whole 252-byte record";
     EXPECT_EQ(header[0], 800u);
     EXPECT_STREQ(at<const char>(header[1]), "KWTR_XMLSound");
     for (int i = 3; i <= 10; ++i) EXPECT_EQ(header[i], 0u) << "header word " << i;
     EXPECT_EQ(header[11], 100u) << "default size";
     for (int i = 12; i <= 20; ++i) EXPECT_EQ(header[i], 0u) << "header word " << i;
     EXPECT_TRUE(points_into_code(module, at<void>(header[21]))) << "gauge callback";
-    for (int i = 22; i < 32; ++i) EXPECT_EQ(header[i], 0u) << "header word " << i;
+    for (int i = 22; i < 63; ++i) EXPECT_EQ(header[i], 0u) << "header word " << i;
 
     const auto list = words(at<void>(header[2]), 8);
     ASSERT_TRUE(points_into_image(module, at<void>(list[0])));
@@ -125,12 +128,12 @@ TEST_F(ChimeboxBinary, ModuleInitAndDeinitChangeNothing) {
     ASSERT_TRUE(linkage);
     const auto* import_table = data_export<const void>("ImportTable");
     const GAUGEHDR* header = linkage->gauge_table[0];
-    const auto before = words(header, 128);
+    const auto before = words(header, sizeof(GAUGEHDR));
     const auto element_before = words(header->elements_list[0], 96);
     // With no panel table written, any service call would fault here.
     linkage->module_init();
     linkage->module_deinit();
-    EXPECT_EQ(words(header, 128), before);
+    EXPECT_EQ(words(header, sizeof(GAUGEHDR)), before);
     EXPECT_EQ(words(header->elements_list[0], 96), element_before);
     EXPECT_EQ(words(import_table, 16), (std::vector<std::uint32_t>{0x0F, 0, 0, 0}));
 }

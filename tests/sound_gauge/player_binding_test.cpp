@@ -119,6 +119,60 @@ TEST_F(SoundPlayerBinding, KillOfOneInstanceReleasesTheLibraryTheOtherBindsAgain
               }));
 }
 
+// Another add-on of the aircraft holds GaugeSound with a reference of its own.
+void another_holder_loads_the_player() {
+    platform_load_library(sound_player_library_name);
+    collected_lines().clear();
+}
+
+TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
+    another_holder_loads_the_player();
+    initialize();  // first instance: no handle held, so it loads and takes a reference
+    initialize();  // second instance: the handle is held, nothing loaded
+    update();
+    EXPECT_EQ(fake_library_references("GaugeSound"), 2);
+    library_calls();
+    kill();
+    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
+                                     resolve_from_1,
+                                     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}}));
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+    update();  // the second instance finds the library by name and takes nothing
+    library_calls();
+    kill();
+    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
+                                     resolve_from_1, {"GaugeSound: TerminateSounds()"}}))
+        << "no FreeLibrary for a handle found by name";
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "the other holder's reference stays";
+    EXPECT_EQ(sound_player.library, nullptr);
+}
+
+TEST_F(SoundPlayerBinding, ALibraryFoundByNameAtEveryUpdateIsNeverFreed) {
+    fake_library_uninstall("GaugeSound");
+    initialize();  // nothing to load
+    install_fake_sound_player();
+    another_holder_loads_the_player();
+    update();
+    update();
+    library_calls();
+    kill();
+    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
+                                     resolve_from_1, {"GaugeSound: TerminateSounds()"}}));
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+}
+
+TEST_F(SoundPlayerBinding, AReferenceLostWithAnUnloadBehindTheModulesBackIsNotFreedTwice) {
+    initialize();                               // the module's reference
+    fake_library_force_unload("GaugeSound");   // gone, and with it that reference
+    update();                                   // loads again: one reference of its own
+    another_holder_loads_the_player();
+    kill();
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "one FreeLibrary, the other holder's stays";
+    initialize();
+    kill();
+    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "the module's references balance";
+}
+
 TEST_F(SoundPlayerBinding, OtherServiceIdsMakeNoCallAtAll) {
     initialize();
     variable_set_by_name("XMLSND1", 1);

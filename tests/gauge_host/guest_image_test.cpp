@@ -1,0 +1,96 @@
+// The gauge modules in dist/ as quiet guests of the simulator's process:
+// the image entry point is the module's own entry routine (return TRUE, pop
+// its three arguments, nothing else), no TLS directory, no section of a C
+// run time's start-up or of dynamic initialisers, no debug sections (the
+// debug information stays in the build folder, named by .gnu_debuglink),
+// and imports of exactly the calls the module makes.
+//   guest_image_test DIST_FOLDER [gtest options]
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "module_image.h"
+
+namespace {
+
+std::string dist_folder;
+
+struct guest_case {
+    const char* file;
+    std::vector<std::string> imports;
+};
+
+const guest_case guests[] = {
+    {"chimebox.gau",
+     {"KERNEL32.dll!FreeLibrary", "KERNEL32.dll!GetModuleHandleA", "KERNEL32.dll!GetProcAddress",
+      "KERNEL32.dll!LoadLibraryA"}},
+    {"payload.gau",
+     {"KERNEL32.dll!GetStdHandle", "KERNEL32.dll!WriteFile",
+      "SimConnect.dll!SimConnect_AddToDataDefinition", "SimConnect.dll!SimConnect_Close",
+      "SimConnect.dll!SimConnect_Open", "SimConnect.dll!SimConnect_SetDataOnSimObject",
+      "SimConnect.dll!SimConnect_Text"}},
+};
+
+void PrintTo(const guest_case& guest, std::ostream* out) { *out << guest.file; }
+
+class GuestImage : public ::testing::TestWithParam<guest_case> {
+protected:
+    void SetUp() override {
+        path = dist_folder + "/" + GetParam().file;
+        module = map_module_image(path);
+        ASSERT_NE(module, nullptr) << "cannot map " << path;
+    }
+    void TearDown() override {
+        if (module) FreeLibrary(module);
+    }
+    std::string path;
+    HMODULE module = nullptr;
+};
+
+TEST_P(GuestImage, EntryPointIsTheModulesOwnEntryRoutine) {
+    const unsigned char* entry = entry_point(module);
+    ASSERT_TRUE(points_into_code(module, entry));
+    // mov eax, 1; ret 12
+    const unsigned char return_true[] = {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC2, 0x0C, 0x00};
+    EXPECT_EQ(std::memcmp(entry, return_true, sizeof return_true), 0)
+        << "the entry point runs more than return TRUE";
+}
+
+TEST_P(GuestImage, NoTlsDirectoryAndNoRunTimeSections) {
+    EXPECT_EQ(directory_size(module, IMAGE_DIRECTORY_ENTRY_TLS), 0u);
+    const auto names = section_names(path);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        for (const char* forbidden : {".tls", ".CRT", ".ctors", ".dtors", ".init_array", ".eh_frame"})
+            EXPECT_NE(name, forbidden);
+        EXPECT_FALSE(name.starts_with(".debug")) << name << ": debug section";
+    }
+    EXPECT_EQ(directory_size(module, IMAGE_DIRECTORY_ENTRY_DEBUG), 0u);
+    EXPECT_NE(std::find(names.begin(), names.end(), ".gnu_debuglink"), names.end())
+        << "the debug information is named for crash analysis";
+}
+
+TEST_P(GuestImage, ImportsExactlyTheCallsTheModuleMakes) {
+    EXPECT_EQ(imported_functions(module), GetParam().imports);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dist, GuestImage, ::testing::ValuesIn(guests),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: guest_image_test DIST_FOLDER\n");
+        return 2;
+    }
+    dist_folder = argv[1];
+    return RUN_ALL_TESTS();
+}
