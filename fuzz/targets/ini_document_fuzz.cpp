@@ -80,7 +80,7 @@ void expect_same_model(const ini_document& doc, const model::ini_model& m, const
             const auto form = me.role == model::ini_line_role::pair     ? ini_entry_form::pair
                               : me.role == model::ini_line_role::bare   ? ini_entry_form::bare
                                                                         : ini_entry_form::comment;
-            check(de.name() == me.name && de.value() == me.value && de.form == form, when,
+            check(de.name == me.name && de.value == me.value && de.form == form, when,
                   "entry " + printable(me.name) + "=" + printable(me.value));
         }
     }
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool write_int = in.ConsumeBool();
     const std::int32_t int_value = in.ConsumeIntegral<std::int32_t>();
     const bool plant_fault = in.ConsumeIntegralInRange<int>(0, 3) == 0;
-    const long fault_at = in.ConsumeIntegralInRange<long>(0, 15);
+    const long fault_at = in.ConsumeIntegralInRange<long>(0, 23);
     const bool file_absent = in.ConsumeIntegralInRange<int>(0, 15) == 0;
     const bool read_only = !file_absent && in.ConsumeIntegralInRange<int>(0, 15) == 0;
     const int size_hint = in.ConsumeIntegralInRange<int>(0, 7);  // 0-3: the truth

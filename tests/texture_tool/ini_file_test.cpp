@@ -2,6 +2,7 @@
 // refused write leaves the file and the folder as they were.
 
 #include "ini_document.h"
+#include "ini_outline.h"
 #include "scratch_folder.h"
 #include "tool_failure.h"
 
