@@ -236,8 +236,13 @@ void write_whole_file(const file_ops& files, const std::string& path, file_origi
             write_error();
         }
         file.keep();
-    } else if (!replace_through_temporary(files, origin.final_path, origin, bytes, path)) {
-        write_in_place(files, origin.final_path, origin, bytes, before, path);
+    } else {
+        // A file that cannot be written, or has changed, is refused before
+        // anything is made beside it.
+        files.close(files.context, open_unchanged(files, origin.final_path, origin, path));
+        if (!replace_through_temporary(files, origin.final_path, origin, bytes, path)) {
+            write_in_place(files, origin.final_path, origin, bytes, before, path);
+        }
     }
     origin = look_at(files, origin.present ? origin.final_path : path);
 }

@@ -134,9 +134,10 @@ std::string ini_render(const ini_document& document) {
     out.reserve(document.texts.empty() ? 0 : document.texts.front().size() + 64);
     if (document.byte_order_mark) {
         out += utf8_mark;
-    } else if (!document.head.empty() && document.head.front().starts_with(utf8_mark)) {
-        // A kept line that begins with the mark's bytes must not come first,
-        // or the next read would take them for a mark; an empty line is
+    } else if (!document.head.empty() &&
+               (document.head.front().starts_with(utf8_mark) || utf16_marked(document.head.front()))) {
+        // A kept line that begins with the bytes of a mark must not come
+        // first, or the next read would take them for one; an empty line is
         // dropped on reading.
         out += line_end;
     }

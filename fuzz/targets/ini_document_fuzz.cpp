@@ -9,7 +9,8 @@
 //   model gives, and every non-blank input line, trimmed, is still there in
 //   order (lossless), but for the one entry that was replaced;
 // - the reopened document equals the saved one, saves to the same bytes,
-//   and reads back the entry as written.
+//   and reads back the entry as written;
+// - a file that begins with a UTF-16 byte-order mark is refused and stays.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -25,9 +26,9 @@
 
 namespace {
 
-enum { files_opened, writes, faults_reached, failed_writes, read_only_refusals, replaced_entries };
-tally<6> counted{{"files_opened", "writes", "faults_reached", "failed_writes_checked",
-                  "read_only_refusals", "replaced_entries"}};
+enum { files_opened, writes, faults_reached, failed_writes, read_only_refusals, replaced_entries, utf16_refusals };
+tally<7> counted{{"files_opened", "writes", "faults_reached", "failed_writes_checked",
+                  "read_only_refusals", "replaced_entries", "utf16_refusals"}};
 
 const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG";
 
@@ -145,6 +146,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size_hint == 6) fs.size_error = 4096;
     file_ops ops = fs.ops();
     if (size_hint == 7) ops.size = nullptr;  // a file layer that cannot tell
+
+    // UTF-16 text is refused as it is opened, and stays as it was.
+    if (!file_absent && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))) {
+        counted.add(utf16_refusals);
+        try {
+            ini_open(path, ops);
+            fail("a UTF-16 file is opened");
+        } catch (const tool_failure& failure) {
+            check(failure.kind == failure_kind::utf16_text, "a UTF-16 file gives its own error", failure.message);
+        }
+        check(fs.files.size() == 1 && fs.files[path] == input && fs.open.empty(),
+              "a refused UTF-16 file stays as it was, closed");
+        return 0;
+    }
 
     const model::ini_model before = model::ini_parse(input);
     ini_document doc = ini_open(path, ops);

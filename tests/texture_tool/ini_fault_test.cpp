@@ -65,7 +65,7 @@ const fault_case fault_cases[] = {
     {"no temporary file: written in place", file_step::create_new, 1, false, any_answer, {}, true},
     {"the temporary file takes no bytes", file_step::write_at, 1, false, any_answer, stream, false},
     {"the temporary file does not reach the disk", file_step::flush, 1, false, any_answer, stream, false},
-    {"the temporary file does not close", file_step::close_after_write, 1, false, any_answer, stream, false},
+    {"the temporary file does not close", file_step::close_after_write, 2, false, any_answer, stream, false},
     {"the protection cannot be carried over: in place", file_step::adopt_protection, 1, false, any_answer, {},
      true},
     {"the file is held or read-only by now", file_step::open_exclusive, 1, false, any_answer, create, false},
