@@ -1,4 +1,4 @@
-// Test helpers for documents: one parsed from bytes in memory, and a
+// For tests: a document parsed from bytes in memory, and a
 // document's model as text, one item a line, so that two documents can be
 // compared at a glance in a test's failure message.
 #pragma once
