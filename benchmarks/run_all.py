@@ -297,10 +297,12 @@ def targets(results):
     if rss:
         x = rss * 1024 / files["10MB"]["bytes"]
         rows.append(("rewrite peak RSS / file size (10 MB, whole process)", x, "<= 4", x <= 4))
-    f = ini["ours"]["10MB"]["real_us"] / ini["floor"]["10MB"]["real_us"]
-    rows.append(("rewrite / read+write floor (10 MB)", f, "<= 3", f <= 3))
-    f = ini["ours"]["10MB"]["real_us"] / ini["floor_in_place"]["10MB"]["real_us"]
-    rows.append(("rewrite / read+write floor in place (10 MB)", f, "<= 3", f <= 3))
+    w = exponent(wp["1MB"]["ours"].get("median_ms"), wp["10MB"]["ours"].get("median_ms"),
+                 files["1MB"]["bytes"], files["10MB"]["bytes"])
+    rows.append(("whole-process growth exponent 1 MB -> 10 MB", w, "<= 1.1", w is not None and w <= 1.1))
+    if wp["10MB"]["ours"].get("median_ms") and wp["10MB"]["floor"].get("median_ms"):
+        fl = wp["10MB"]["ours"]["median_ms"] / wp["10MB"]["floor"]["median_ms"]
+        rows.append(("ours / floor program, whole process (10 MB)", fl, "<= 1.5", fl <= 1.5))
     for label, _ in SIZES:
         s = ini["simpleini"][label]["real_us"] / ini["ours"][label]["real_us"]
         rows.append((f"SimpleIni load+save / ours ({label})", s, "> 1", s > 1))

@@ -9,5 +9,11 @@
 #include "tool_failure.h"
 
 #include <string>
+#include <string_view>
 
 std::string format_failure_report(const tool_failure& failure);
+
+// Formats the report and hands it to write. When memory runs out while it
+// is built, the report of an out-of-memory failure at the same addresses is
+// written instead, built without allocating.
+void write_failure_report(const tool_failure& failure, bool (*write)(std::string_view bytes));

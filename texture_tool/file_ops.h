@@ -13,6 +13,28 @@ enum class path_kind : unsigned char { absent, file, directory };
 using file_id = std::intptr_t;
 inline constexpr file_id no_file = -1;
 
+// What tells one state of a file from another: which file it is, how long,
+// when it was last written, and how many names it has.
+struct file_facts {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    std::uint32_t names = 1;
+
+    bool same_state(const file_facts& other) const {
+        return volume == other.volume && index == other.index && size == other.size &&
+               written == other.written;
+    }
+};
+
+enum class replace_result : unsigned char {
+    replaced,         // the target holds the new file, its old file is at the backup name
+    target_kept,      // nothing moved: the target is as it was
+    target_at_backup, // the old file is at the backup name only; the target name is free
+    failed,           // any other refusal; nothing moved
+};
+
 struct file_ops {
     void* context;  // handed to every operation as is
     path_kind (*probe)(void* context, const std::string& path);
@@ -28,15 +50,29 @@ struct file_ops {
     std::int64_t (*read)(void* context, file_id file, char* buffer, std::size_t size);
     // The file's size in bytes now, negative when unknown. Only a hint of
     // how much room the reads will want: reading goes on until the end.
+    // May be null.
     std::int64_t (*size)(void* context, file_id file);
-    // Bytes written; fewer than size means the write failed.
-    std::size_t (*write)(void* context, file_id file, const char* bytes, std::size_t size);
+    bool (*facts)(void* context, file_id file, file_facts& out);
+    // The path the file is finally reached by, links resolved; empty when
+    // the system cannot tell.
+    std::string (*final_path)(void* context, file_id file);
+    // Bytes written at offset; fewer than size means the write failed.
+    std::size_t (*write_at)(void* context, file_id file, std::uint64_t offset, const char* bytes,
+                            std::size_t size);
+    bool (*set_size)(void* context, file_id file, std::uint64_t size);
     bool (*flush)(void* context, file_id file);  // to the disk
     bool (*close)(void* context, file_id file);
-    // Puts the file `from` in place of `to` in one step; `to` keeps its
-    // attributes (its permissions on POSIX). `to` may be absent.
-    bool (*replace)(void* context, const std::string& from, const std::string& to);
+    // Gives the closed file `temporary` the attributes and protection of
+    // `target`; false when its protection cannot be made the same.
+    bool (*adopt_protection)(void* context, const std::string& temporary, const std::string& target);
+    // Puts the closed file `replacement` at `target`, keeping the target's
+    // identity where the system can, the old file moved to `backup`.
+    replace_result (*replace)(void* context, const std::string& target, const std::string& replacement,
+                              const std::string& backup);
+    // Renames a file to a name that nothing holds.
+    bool (*move)(void* context, const std::string& from, const std::string& to);
     bool (*remove)(void* context, const std::string& path);
+    std::uint32_t (*process_number)(void* context);
 };
 
 const file_ops& platform_file_ops();

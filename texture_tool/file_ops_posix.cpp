@@ -5,12 +5,16 @@
 #include "file_ops.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+int fd(file_id file) { return static_cast<int>(file); }
 
 path_kind probe(void*, const std::string& path) {
     struct stat status {};
@@ -39,7 +43,7 @@ file_id create_new(void*, const std::string& path) {
 std::int64_t read(void*, file_id file, char* buffer, std::size_t size) {
     std::size_t total = 0;
     while (total < size) {
-        const ssize_t got = ::read(static_cast<int>(file), buffer + total, size - total);
+        const ssize_t got = ::read(fd(file), buffer + total, size - total);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return -1;
         if (got == 0) break;
@@ -50,14 +54,34 @@ std::int64_t read(void*, file_id file, char* buffer, std::size_t size) {
 
 std::int64_t size(void*, file_id file) {
     struct stat status {};
-    if (::fstat(static_cast<int>(file), &status) != 0) return -1;
+    if (::fstat(fd(file), &status) != 0) return -1;
     return static_cast<std::int64_t>(status.st_size);
 }
 
-std::size_t write(void*, file_id file, const char* bytes, std::size_t size) {
+bool facts(void*, file_id file, file_facts& out) {
+    struct stat status {};
+    if (::fstat(fd(file), &status) != 0) return false;
+    out.volume = static_cast<std::uint64_t>(status.st_dev);
+    out.index = static_cast<std::uint64_t>(status.st_ino);
+    out.size = static_cast<std::uint64_t>(status.st_size);
+    out.written = static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
+                  static_cast<std::uint64_t>(status.st_mtim.tv_nsec);
+    out.names = static_cast<std::uint32_t>(status.st_nlink);
+    return true;
+}
+
+std::string final_path(void*, file_id file) {
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd(file));
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return {};
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
+std::size_t write_at(void*, file_id file, std::uint64_t offset, const char* bytes, std::size_t size) {
     std::size_t total = 0;
     while (total < size) {
-        const ssize_t put = ::write(static_cast<int>(file), bytes + total, size - total);
+        const ssize_t put = ::pwrite(fd(file), bytes + total, size - total, static_cast<off_t>(offset + total));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) break;
         total += static_cast<std::size_t>(put);
@@ -65,22 +89,48 @@ std::size_t write(void*, file_id file, const char* bytes, std::size_t size) {
     return total;
 }
 
-bool flush(void*, file_id file) { return ::fsync(static_cast<int>(file)) == 0; }
+bool set_size(void*, file_id file, std::uint64_t size) {
+    return ::ftruncate(fd(file), static_cast<off_t>(size)) == 0;
+}
 
-bool close(void*, file_id file) { return ::close(static_cast<int>(file)) == 0; }
+bool flush(void*, file_id file) { return ::fsync(fd(file)) == 0; }
 
-bool replace(void*, const std::string& from, const std::string& to) {
-    struct stat status {};
-    if (::stat(to.c_str(), &status) == 0 && ::chmod(from.c_str(), status.st_mode & 07777) != 0) {
+bool close(void*, file_id file) { return ::close(fd(file)) == 0; }
+
+// The owner, the group and the permissions; false when they cannot be set
+// (another owner, for a user without the privilege).
+bool adopt_protection(void*, const std::string& temporary, const std::string& target) {
+    struct stat wanted {};
+    if (::stat(target.c_str(), &wanted) != 0) return false;
+    struct stat now {};
+    if (::stat(temporary.c_str(), &now) != 0) return false;
+    if ((now.st_uid != wanted.st_uid || now.st_gid != wanted.st_gid) &&
+        ::chown(temporary.c_str(), wanted.st_uid, wanted.st_gid) != 0) {
         return false;
     }
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return ::chmod(temporary.c_str(), wanted.st_mode & 07777) == 0;
+}
+
+// A rename keeps nothing of the old file, which is why the permissions were
+// adopted first; no backup is needed, since a rename either happens or not.
+replace_result replace(void*, const std::string& target, const std::string& replacement,
+                       const std::string&) {
+    return std::rename(replacement.c_str(), target.c_str()) == 0 ? replace_result::replaced
+                                                                 : replace_result::target_kept;
+}
+
+bool move(void*, const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
 bool remove(void*, const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+std::uint32_t process_number(void*) { return static_cast<std::uint32_t>(::getpid()); }
+
 constinit const file_ops posix_file_ops{
-    nullptr, probe, open_read, open_exclusive, create_new, read, size, write, flush, close, replace, remove,
+    nullptr,   probe,    open_read, open_exclusive, create_new,       read,    size,
+    facts,     final_path, write_at, set_size,      flush,            close,   adopt_protection,
+    replace,   move,     remove,    process_number,
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,8 @@ HANDLE as_handle(file_id file) { return reinterpret_cast<HANDLE>(file); }
 file_id from_handle(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? no_file : reinterpret_cast<file_id>(handle);
 }
+
+std::uint64_t joined(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
 path_kind probe(void*, const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -64,38 +67,119 @@ std::int64_t size(void*, file_id file) {
     return static_cast<std::int64_t>(bytes.QuadPart);
 }
 
-std::size_t write(void*, file_id file, const char* bytes, std::size_t size) {
+bool facts(void*, file_id file, file_facts& out) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(as_handle(file), &info)) return false;
+    out.volume = info.dwVolumeSerialNumber;
+    out.index = joined(info.nFileIndexHigh, info.nFileIndexLow);
+    out.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+    out.written = joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    out.names = info.nNumberOfLinks;
+    return true;
+}
+
+// In the plain form where it fits the path limit ("\\?\C:\x" as "C:\x",
+// "\\?\UNC\host\x" as "\\host\x"), else in the "\\?\" form.
+std::string final_path(void*, file_id file) {
+    std::vector<char> name(MAX_PATH + 1);
+    DWORD length = GetFinalPathNameByHandleA(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= name.size()) {
+        name.resize(length + 1);
+        length = GetFinalPathNameByHandleA(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    if (length == 0 || length >= name.size()) return {};
+    const std::string full(name.data(), length);
+    std::string plain = full;
+    if (full.rfind("\\\\?\\UNC\\", 0) == 0) {
+        plain = "\\\\" + full.substr(8);
+    } else if (full.rfind("\\\\?\\", 0) == 0 && full.size() >= 7 && full[5] == ':') {
+        plain = full.substr(4);
+    }
+    return plain.size() < MAX_PATH ? plain : full;
+}
+
+std::size_t write_at(void*, file_id file, std::uint64_t offset, const char* bytes, std::size_t size) {
     std::size_t total = 0;
     while (total < size) {
         const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + total);
+        at.OffsetHigh = static_cast<DWORD>((offset + total) >> 32);
         DWORD put = 0;
-        if (!WriteFile(as_handle(file), bytes + total, ask, &put, nullptr) || put == 0) break;
+        if (!WriteFile(as_handle(file), bytes + total, ask, &put, &at) || put == 0) break;
         total += put;
     }
     return total;
+}
+
+bool set_size(void*, file_id file, std::uint64_t size) {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(as_handle(file), end, nullptr, FILE_BEGIN) && SetEndOfFile(as_handle(file));
 }
 
 bool flush(void*, file_id file) { return FlushFileBuffers(as_handle(file)) != 0; }
 
 bool close(void*, file_id file) { return CloseHandle(as_handle(file)) != 0; }
 
-// The new file takes over the attributes of the one it replaces before the
-// move, which replaces the name in one step.
-bool replace(void*, const std::string& from, const std::string& to) {
+std::vector<char> security_of(const std::string& path) {
+    constexpr SECURITY_INFORMATION parts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    GetFileSecurityA(path.c_str(), parts, nullptr, 0, &needed);
+    std::vector<char> descriptor(needed);
+    if (needed == 0 || !GetFileSecurityA(path.c_str(), parts, descriptor.data(), needed, &needed)) return {};
+    descriptor.resize(GetSecurityDescriptorLength(descriptor.data()));
+    return descriptor;
+}
+
+// The attributes go over as they are. The security is not copied: a new
+// file in the folder carries the folder's, and where the target's differs
+// (its own access list, another owner, or under Wine a mode the folder's
+// default does not give) only writing the file itself keeps it.
+bool adopt_protection(void*, const std::string& temporary, const std::string& target) {
     constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = GetFileAttributesA(to.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept) &&
-        !SetFileAttributesA(from.c_str(), attributes & kept)) {
-        return false;
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & kept) && !SetFileAttributesA(temporary.c_str(), attributes & kept)) return false;
+    const std::vector<char> wanted = security_of(target);
+    return !wanted.empty() && wanted == security_of(temporary);
+}
+
+// ReplaceFile keeps the target's creation time, access list, attributes and
+// streams. Its three documented partial results say where the old file is.
+replace_result replace(void*, const std::string& target, const std::string& replacement,
+                       const std::string& backup) {
+    if (ReplaceFileA(target.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_WRITE_THROUGH,
+                     nullptr, nullptr)) {
+        return replace_result::replaced;
     }
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    switch (GetLastError()) {
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:  // neither file moved
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT: // the target still has its name
+            return replace_result::target_kept;
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:  // the target is at the backup name
+            return replace_result::target_at_backup;
+        default:
+            return replace_result::failed;
+    }
+}
+
+bool move(void*, const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool remove(void*, const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
+std::uint32_t process_number(void*) { return GetCurrentProcessId(); }
+
 constinit const file_ops win32_file_ops{
-    nullptr, probe, open_read, open_exclusive, create_new, read, size, write, flush, close, replace, remove,
+    nullptr,   probe,    open_read, open_exclusive, create_new,       read,    size,
+    facts,     final_path, write_at, set_size,      flush,            close,   adopt_protection,
+    replace,   move,     remove,    process_number,
 };
 
 }  // namespace

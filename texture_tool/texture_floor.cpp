@@ -44,7 +44,7 @@ void report_here(failure_kind kind, std::string message) {
     tool_failure failure{kind, std::move(message)};
     failure.address_count =
         capture_code_addresses(failure.addresses.data(), failure.addresses.size(), 0);
-    platform_write_output(format_failure_report(failure));
+    write_failure_report(failure, platform_write_output);
 }
 
 }  // namespace
@@ -54,11 +54,15 @@ int run_texture_floor(std::int32_t floor) {
         raise_to_floor(floor);
         return exit_completed;
     } catch (const tool_failure& failure) {
-        platform_write_output(format_failure_report(failure));
+        write_failure_report(failure, platform_write_output);
     } catch (const std::bad_alloc&) {
         report_here(failure_kind::out_of_memory, "Out of memory");
     } catch (const std::exception& error) {
-        report_here(failure_kind::runtime, error.what());
+        try {
+            report_here(failure_kind::runtime, error.what());
+        } catch (const std::bad_alloc&) {
+            report_here(failure_kind::out_of_memory, "Out of memory");
+        }
     }
     return exit_failed;
 }

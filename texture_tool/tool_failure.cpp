@@ -7,6 +7,7 @@ std::string_view failure_kind_name(failure_kind kind) {
         case failure_kind::file_open: return "FileOpenFailure";
         case failure_kind::file_create: return "FileCreateFailure";
         case failure_kind::stream_write: return "StreamWriteFailure";
+        case failure_kind::utf16_text: return "TextEncodingFailure";
         case failure_kind::console_write: return "ConsoleWriteFailure";
         case failure_kind::out_of_memory: return "OutOfMemory";
         case failure_kind::runtime: return "RuntimeFailure";

@@ -13,6 +13,7 @@ enum class failure_kind : unsigned char {
     file_open,      // the file is there but cannot be read
     file_create,    // the file cannot be created or replaced
     stream_write,   // fewer bytes written than the text holds
+    utf16_text,     // the file is UTF-16 text, which a rewrite would destroy
     console_write,  // standard output refused the line
     out_of_memory,
     runtime,        // any other error of the language run time

@@ -123,7 +123,9 @@ std::string ini_render(const ini_model& m) {
     std::string out;
     if (m.byte_order_mark)
         out += "\xEF\xBB\xBF";
-    else if (!m.head.empty() && m.head[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+    else if (!m.head.empty() && (m.head[0].compare(0, 3, "\xEF\xBB\xBF") == 0 ||
+                                 m.head[0].compare(0, 2, "\xFF\xFE") == 0 ||
+                                 m.head[0].compare(0, 2, "\xFE\xFF") == 0))
         out += "\r\n";  // so that the next read takes the line for no mark
     for (const auto& line : m.head) out += line + "\r\n";
     for (std::size_t i = 0; i < m.sections.size(); ++i) {

@@ -5,7 +5,8 @@
 // As the tool is built: a UTF-8 mark at the head of the file is set aside
 // and kept; lines before the first section that are no comment are kept at
 // the head; a file without a mark whose first kept line begins with the
-// mark's bytes is saved with an empty line first.
+// bytes of a mark (UTF-8, or UTF-16 in either order) is saved with an empty
+// line first.
 #pragma once
 
 #include <string>

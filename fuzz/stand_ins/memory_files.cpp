@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -23,7 +24,7 @@ file_id open_read(void* c, const std::string& path) {
 file_id open_exclusive(void* c, const std::string& path) {
     auto& m = self(c);
     if (m.fault("open_exclusive") || !m.files.count(path) || m.read_only.count(path)) return no_file;
-    m.open[m.next_handle] = {path, {}, 0, false};
+    m.open[m.next_handle] = {path, {}, 0, true};
     return m.next_handle++;
 }
 
@@ -53,12 +54,42 @@ std::int64_t size(void* c, file_id file) {
     return static_cast<std::int64_t>(m.open[file].snapshot.size()) + m.size_error;
 }
 
-std::size_t write(void* c, file_id file, const char* bytes, std::size_t size) {
+// A file's state is its name and its bytes: a write changes it.
+bool facts(void* c, file_id file, file_facts& out) {
+    auto& m = self(c);
+    if (m.fault("facts") || !m.open.count(file)) return false;
+    const std::string& path = m.open[file].path;
+    out = {};
+    out.index = std::hash<std::string>{}(path);
+    out.size = m.files[path].size();
+    out.written = m.versions[path];
+    return true;
+}
+
+std::string final_path(void* c, file_id file) {
+    auto& m = self(c);
+    return m.open.count(file) ? m.open[file].path : std::string();
+}
+
+std::size_t write_at(void* c, file_id file, std::uint64_t offset, const char* bytes, std::size_t size) {
     auto& m = self(c);
     if (!m.open.count(file) || !m.open[file].writing) return 0;
-    const std::size_t n = m.fault("write") ? size / 2 : size;
-    m.files[m.open[file].path].append(bytes, n);
+    const std::size_t n = m.fault("write_at") ? size / 2 : size;
+    const std::string& path = m.open[file].path;
+    std::string& contents = m.files[path];
+    if (contents.size() < offset + n) contents.resize(offset + n);
+    contents.replace(offset, n, bytes, n);
+    ++m.versions[path];
     return n;
+}
+
+bool set_size(void* c, file_id file, std::uint64_t size) {
+    auto& m = self(c);
+    if (m.fault("set_size") || !m.open.count(file) || !m.open[file].writing) return false;
+    const std::string& path = m.open[file].path;
+    m.files[path].resize(size);
+    ++m.versions[path];
+    return true;
 }
 
 bool flush(void* c, file_id file) {
@@ -72,11 +103,26 @@ bool close(void* c, file_id file) {
     return !m.fault("close") && known;
 }
 
-bool replace(void* c, const std::string& from, const std::string& to) {
+bool adopt_protection(void* c, const std::string& temporary, const std::string& target) {
     auto& m = self(c);
-    if (m.fault("replace") || !m.files.count(from) || m.read_only.count(to) ||
-        m.directories.count(to))
-        return false;
+    return !m.fault("adopt_protection") && m.files.count(temporary) && m.files.count(target);
+}
+
+replace_result replace(void* c, const std::string& target, const std::string& replacement,
+                       const std::string&) {
+    auto& m = self(c);
+    if (m.fault("replace") || !m.files.count(replacement) || m.read_only.count(target) ||
+        m.directories.count(target))
+        return replace_result::failed;
+    m.files[target] = std::move(m.files[replacement]);
+    m.files.erase(replacement);
+    ++m.versions[target];
+    return replace_result::replaced;
+}
+
+bool move(void* c, const std::string& from, const std::string& to) {
+    auto& m = self(c);
+    if (m.fault("move") || !m.files.count(from) || m.files.count(to)) return false;
     m.files[to] = std::move(m.files[from]);
     m.files.erase(from);
     return true;
@@ -87,6 +133,8 @@ bool remove(void* c, const std::string& path) {
     return !m.fault("remove") && m.files.erase(path) > 0;
 }
 
+std::uint32_t process_number(void*) { return 0x1f4; }
+
 }  // namespace
 
 bool memory_files::fault(const char* operation) {
@@ -95,5 +143,7 @@ bool memory_files::fault(const char* operation) {
 }
 
 file_ops memory_files::ops() {
-    return {this, probe, open_read, open_exclusive, create_new, read, size, write, flush, close, replace, remove};
+    return {this,  probe,      open_read, open_exclusive, create_new, read,  size,
+            facts, final_path, write_at,  set_size,       flush,      close, adopt_protection,
+            replace, move,     remove,    process_number};
 }

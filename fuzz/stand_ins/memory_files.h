@@ -14,6 +14,7 @@ struct memory_files {
     std::map<std::string, std::string> files;
     std::set<std::string> directories;
     std::set<std::string> read_only;  // no exclusive open, no replacement
+    std::map<std::string, unsigned long> versions;  // counts the writes of each file
     // What size() tells of an open file: the truth plus this error, or -1
     // (unknown) when size_unknown is set. Only a hint to the reader.
     long long size_error = 0;

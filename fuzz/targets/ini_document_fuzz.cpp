@@ -9,7 +9,8 @@
 //   model gives, and every non-blank input line, trimmed, is still there in
 //   order (lossless), but for the one entry that was replaced;
 // - the reopened document equals the saved one, saves to the same bytes,
-//   and reads back the entry as written.
+//   and reads back the entry as written;
+// - a file that begins with a UTF-16 byte-order mark is refused and stays.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -25,9 +26,9 @@
 
 namespace {
 
-enum { files_opened, writes, faults_reached, failed_writes, read_only_refusals, replaced_entries };
-tally<6> counted{{"files_opened", "writes", "faults_reached", "failed_writes_checked",
-                  "read_only_refusals", "replaced_entries"}};
+enum { files_opened, writes, faults_reached, failed_writes, read_only_refusals, replaced_entries, utf16_refusals };
+tally<7> counted{{"files_opened", "writes", "faults_reached", "failed_writes_checked",
+                  "read_only_refusals", "replaced_entries", "utf16_refusals"}};
 
 const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG";
 
@@ -80,7 +81,7 @@ void expect_same_model(const ini_document& doc, const model::ini_model& m, const
             const auto form = me.role == model::ini_line_role::pair     ? ini_entry_form::pair
                               : me.role == model::ini_line_role::bare   ? ini_entry_form::bare
                                                                         : ini_entry_form::comment;
-            check(de.name() == me.name && de.value() == me.value && de.form == form, when,
+            check(de.name == me.name && de.value == me.value && de.form == form, when,
                   "entry " + printable(me.name) + "=" + printable(me.value));
         }
     }
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool write_int = in.ConsumeBool();
     const std::int32_t int_value = in.ConsumeIntegral<std::int32_t>();
     const bool plant_fault = in.ConsumeIntegralInRange<int>(0, 3) == 0;
-    const long fault_at = in.ConsumeIntegralInRange<long>(0, 15);
+    const long fault_at = in.ConsumeIntegralInRange<long>(0, 23);
     const bool file_absent = in.ConsumeIntegralInRange<int>(0, 15) == 0;
     const bool read_only = !file_absent && in.ConsumeIntegralInRange<int>(0, 15) == 0;
     const int size_hint = in.ConsumeIntegralInRange<int>(0, 7);  // 0-3: the truth
@@ -145,6 +146,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size_hint == 6) fs.size_error = 4096;
     file_ops ops = fs.ops();
     if (size_hint == 7) ops.size = nullptr;  // a file layer that cannot tell
+
+    // UTF-16 text is refused as it is opened, and stays as it was.
+    if (!file_absent && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))) {
+        counted.add(utf16_refusals);
+        try {
+            ini_open(path, ops);
+            fail("a UTF-16 file is opened");
+        } catch (const tool_failure& failure) {
+            check(failure.kind == failure_kind::utf16_text, "a UTF-16 file gives its own error", failure.message);
+        }
+        check(fs.files.size() == 1 && fs.files[path] == input && fs.open.empty(),
+              "a refused UTF-16 file stays as it was, closed");
+        return 0;
+    }
 
     const model::ini_model before = model::ini_parse(input);
     ini_document doc = ini_open(path, ops);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs full_disk_wine_test.exe against tiny disks (tmpfs mounts): one with
-# no byte left, one with no inode left, and one with room, for comparison. The mounts live in a mount
+# no byte left, one with no inode left (written in place), and one with room. The mounts live in a mount
 # namespace of this test's own, so they vanish with it whatever happens;
 # Wine runs there with a prefix of its own, since its server must see them.
 # Exits 77 (skipped) where no mount namespace or tmpfs can be had (not root).

@@ -2,7 +2,8 @@
 // which mounts two small disks and passes their folders:
 //   --tools=<folder of cfgraise.exe>
 //   --full=<disk with no byte left>      (the new text cannot be written)
-//   --no-inodes=<disk with no file left> (the temporary file cannot be made)
+//   --no-inodes=<disk with no file left> (no temporary file can be made, so
+//                                         the file is written in place)
 //   --roomy=<disk with room to spare>    (the same run succeeds there)
 // Each disk holds Microsoft\FSX\fsx.CFG with a value below the floor, so the
 // tool must try to rewrite it.
@@ -52,7 +53,6 @@ TEST(FullDisk, RewriteFailsAndLeavesTheFileAsItWas) {
     const std::string path_tail = "\\Microsoft\\FSX\\fsx.CFG";
     const disk_case cases[] = {
         {"no byte left for the new text", &full_disk, "Stream write error"},
-        {"no file left for the temporary copy", &no_inodes_disk, "Unable to create file \""},
     };
     for (const disk_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,15 +75,20 @@ TEST(FullDisk, RewriteFailsAndLeavesTheFileAsItWas) {
     }
 }
 
-// The same run on a disk of the same kind with room: it succeeds, so the
-// failures above come from the lack of room alone.
+// The same run on a disk of the same kind with room succeeds, so the
+// failure above comes from the lack of room alone; on a disk with room but
+// no file left, the file is written in place and nothing is left beside it.
 TEST(FullDisk, SameRunSucceedsWhereThereIsRoom) {
-    const std::string cfg = roomy_disk + "\\Microsoft\\FSX\\fsx.CFG";
-    launch_options options;
-    options.environment = {"APPDATA=" + roomy_disk};
-    const tool_run run = run_tool(tools_folder + "\\cfgraise.exe", options);
-    EXPECT_EQ(run.exit_status, 0u) << run.output;
-    EXPECT_EQ(read_bytes(cfg).rfind("[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n", 0), 0u);
+    for (const std::string* disk : {&roomy_disk, &no_inodes_disk}) {
+        SCOPED_TRACE(*disk);
+        const std::string cfg = *disk + "\\Microsoft\\FSX\\fsx.CFG";
+        launch_options options;
+        options.environment = {"APPDATA=" + *disk};
+        const tool_run run = run_tool(tools_folder + "\\cfgraise.exe", options);
+        EXPECT_EQ(run.exit_status, 0u) << run.output;
+        EXPECT_EQ(read_bytes(cfg).rfind("[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n", 0), 0u);
+        EXPECT_EQ(folder_entries(*disk + "\\Microsoft\\FSX"), std::vector<std::string>{"fsx.CFG"});
+    }
 }
 
 }  // namespace

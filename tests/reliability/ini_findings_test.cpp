@@ -18,7 +18,7 @@ struct finding {
 };
 
 // A file without a byte-order mark whose first kept line, once its leading
-// blanks are trimmed, begins with the mark's bytes. A save writes that line
+// blanks are trimmed, begins with the bytes of a mark. A save writes that line
 // first, so the saved file begins with the mark, and the next read takes it
 // for one: the lines after it change meaning. A saved document must read
 // back as the document that was saved, and the entry the tool wrote must
@@ -31,6 +31,10 @@ TEST(IniFindings, LineBeginningWithTheMarkKeepsItsMeaningThroughASave) {
          std::string("\r\n\xEF\xBB\xBF[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n")},
         {"a control byte, then the mark and a comment",
          std::string("\x1A\xEF\xBB\xBF; note\r\nTEXTURE_MAX_LOAD=4096\r\n")},
+        // The same for the bytes of a UTF-16 mark: a file saved to begin
+        // with them would be refused at the next run.
+        {"a blank, then the bytes of a UTF-16 mark", std::string(" \xFF\xFEx\r\n[GRAPHICS]\r\n")},
+        {"a blank line, then the other order", std::string("\r\n\xFE\xFFx\r\n")},
     };
     for (const finding& f : findings) {
         SCOPED_TRACE(f.what);

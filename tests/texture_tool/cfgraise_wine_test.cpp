@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -97,6 +98,23 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> code_sections(const std::st
     return ranges;
 }
 
+
+std::vector<char> security_of(const std::string& path) {
+    constexpr SECURITY_INFORMATION parts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    GetFileSecurityA(path.c_str(), parts, nullptr, 0, &needed);
+    std::vector<char> descriptor(needed);
+    if (needed == 0 || !GetFileSecurityA(path.c_str(), parts, descriptor.data(), needed, &needed)) return {};
+    return descriptor;
+}
+
+std::string utf16(const std::string& text, bool little_endian) {
+    std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text) bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+}
+
 class Cfgraise : public testing::Test {
 protected:
     scratch_folder folder;
@@ -135,6 +153,13 @@ protected:
         EXPECT_EQ(written_at(cfg), written_at_start);
         EXPECT_EQ(fs::directory_iterator(fsx_folder)->path().filename(), "fsx.CFG");
         EXPECT_EQ(std::distance(fs::directory_iterator(fsx_folder), fs::directory_iterator()), 1);
+    }
+
+    std::vector<std::string> folder_names() const {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(fsx_folder)) names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::optional<ULONGLONG> written_at_start;
@@ -381,6 +406,104 @@ TEST_F(Cfgraise, RewriteKeepsTheFileAttributes) {
     SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A second hard link stays a name of the file that gets the value. (A
+// symbolic link, a mode of the file's own and a folder that takes no new
+// file are made on the Unix side: unix_identity_test.sh.)
+TEST_F(Cfgraise, HardLinkAtThePathKeepsItsFile) {
+    const std::string other = fsx_folder + "\\other.CFG";
+    place(graphics("1024"));
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), cfg.c_str(), nullptr));
+    const std::vector<char> security = security_of(cfg);
+    const tool_run result = run(cfgraise);
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+    EXPECT_EQ(read_bytes(other), graphics("2048"));
+    EXPECT_EQ(security_of(cfg), security);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"fsx.CFG", "other.CFG"}));
+}
+
+// A folder prepared by unix_identity_test.sh (--fixture=<folder>, which
+// holds Microsoft\FSX\fsx.CFG below the floor): the run raises it; the
+// script then checks what the Unix side sees.
+std::string fixture_folder;
+
+TEST(GivenFolder, IsRaisedToTheFloor) {
+    if (fixture_folder.empty()) GTEST_SKIP() << "no --fixture given";
+    launch_options options;
+    options.environment = {"SystemRoot=C:\\windows", "APPDATA=" + fixture_folder};
+    const tool_run result = run_tool(tools_folder + "\\cfgraise.exe", options);
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(result.output, "File: " + fixture_folder + "\\Microsoft\\FSX\\fsx.CFG\r\n");
+}
+
+// 258 characters: room for the path, none for a temporary name beside it.
+TEST_F(Cfgraise, PathOf258CharactersIsWritten) {
+    const std::size_t tail = std::string("\\Microsoft\\FSX\\fsx.CFG").size();
+    const std::string deep = appdata + "\\" + std::string(258 - tail - appdata.size() - 1, 'd');
+    ASSERT_EQ(deep.size() + tail, 258u);
+    const std::string deep_folder = deep + "\\Microsoft\\FSX";
+    const std::string deep_cfg = deep_folder + "\\fsx.CFG";
+    ASSERT_TRUE(fs::create_directories(deep_folder));
+    write_bytes(deep_cfg, graphics("1024"));
+    launch_options options = started_with({"APPDATA=" + deep});
+    const tool_run result = run(cfgraise, options);
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(result.output, "File: " + deep_cfg + "\r\n");
+    EXPECT_EQ(read_bytes(deep_cfg), graphics("2048"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(deep_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(Cfgraise, FormerTemporaryNamesTakenAreLeftAlone) {
+    place(graphics("1024"));
+    std::vector<std::string> expected{"fsx.CFG", "fsx.CFG.tmp"};
+    write_bytes(cfg + ".tmp", "someone's");
+    for (int n = 1; n < 10; ++n) {
+        write_bytes(cfg + ".tmp" + std::to_string(n), "someone's");
+        expected.push_back("fsx.CFG.tmp" + std::to_string(n));
+    }
+    const tool_run result = run(cfgraise);
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+    EXPECT_EQ(folder_names(), expected);
+    EXPECT_EQ(read_bytes(cfg + ".tmp9"), "someone's");
+}
+
+// UTF-16 text in either byte order is never written, whatever its value.
+TEST_F(Cfgraise, Utf16FileIsLeftByteForByte) {
+    for (bool little_endian : {true, false}) {
+        for (const char* value : {"1024", "4096"}) {
+            SCOPED_TRACE(std::string(little_endian ? "FF FE, " : "FE FF, ") + value);
+            const std::string bytes = utf16(graphics(value), little_endian);
+            place(bytes);
+            remember_time();
+            const tool_run result = run(cfgraise);
+            expect_failure(result, "TextEncodingFailure",
+                           "Unable to edit file \"" + cfg +
+                               "\": it holds UTF-16 text, which would not survive a rewrite");
+            expect_untouched(bytes);
+        }
+    }
+}
+
+// A file larger than the 32-bit program can hold (sparse, so that it
+// costs no disk) ends in the out-of-memory report and stays as it was.
+TEST_F(Cfgraise, FileTooLargeForMemoryIsReportedAndLeftAlone) {
+    place("");
+    HANDLE file = CreateFileA(cfg.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end{};
+    end.QuadPart = std::int64_t{3} << 30;
+    ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    set_written_long_ago(cfg);
+    remember_time();
+    const tool_run result = run(cfgraise);
+    expect_failure(result, "OutOfMemory", "Out of memory");
+    EXPECT_EQ(fs::file_size(cfg), std::uintmax_t{3} << 30);
+    EXPECT_EQ(written_at(cfg), written_at_start);
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,6 +511,7 @@ int main(int argc, char** argv) {
     for (int at = 1; at < argc; ++at) {
         const std::string argument = argv[at];
         if (argument.rfind("--tools=", 0) == 0) tools_folder = argument.substr(8);
+        if (argument.rfind("--fixture=", 0) == 0) fixture_folder = argument.substr(10);
     }
     if (tools_folder.empty()) {
         std::fprintf(stderr, "usage: cfgraise_wine_tests --tools=<folder of cfgraise.exe>\n");

@@ -1,6 +1,7 @@
 // A file layer that forwards to the real one and fails on request: at a
-// chosen step, or by writing short at a chosen byte offset of a file. It
-// logs every operation, so a test can see what was tried.
+// chosen step (its first call, or a later one), by writing short at a
+// chosen byte offset of a file, or with a chosen result of the replacement.
+// It logs every operation, so a test can see what was tried.
 #pragma once
 
 #include "file_ops.h"
@@ -15,27 +16,42 @@ enum class file_step {
     none,
     open_read,
     read,
+    facts,
     open_exclusive,
     create_new,
-    write,
+    write_at,
+    set_size,
     flush,
     close_after_write,
+    adopt_protection,
     replace,
+    move,
 };
 
 struct fault_plan {
     file_step fail_at = file_step::none;
+    int failing_call = 1;  // which call of that step fails, from 1
+    file_step also_fail_at = file_step::none;  // its first call
+    // Every new file whose name ends in ".tmp" is refused, as by a folder
+    // that takes no new file.
+    bool refuse_temporary = false;
     // Writes stop after this many bytes of one file.
     std::size_t short_write_at = std::numeric_limits<std::size_t>::max();
     // Reads fail once this many bytes have been read (with fail_at == read).
     std::size_t read_fails_after = 0;
     // What size() tells instead of the truth, when set.
     std::optional<std::int64_t> told_size;
+    // What a failing replace answers (the real one is not called).
+    replace_result replace_answer = replace_result::failed;
+    // Facts reported with a later write time than the file has, from the
+    // chosen call of facts on: another writer got there in between.
+    int changed_from_facts_call = 0;
 
     std::vector<std::string> log;  // "create_new <path>", "remove <path>", ...
     std::size_t bytes_written = 0;
     std::size_t bytes_read = 0;
     file_id written_file = no_file;
+    int calls[16] = {};
 };
 
 // Operations bound to plan, which must outlive them.

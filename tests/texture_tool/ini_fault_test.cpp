@@ -1,15 +1,19 @@
-// Faults injected into the file layer at every step of a read and of a
-// replacement: the file and the folder stay as they were, the failure is
-// the documented one, and the model keeps the change for a later save.
+// Faults injected into the file layer at every step of a read, of a
+// replacement and of a write in place: the file and the folder stay as they
+// were (or the file is written in place where a replacement cannot be
+// made), the failure is the documented one, and the model keeps the change
+// for a later save.
 
 #include "faulty_file_ops.h"
 #include "ini_document.h"
+#include "ini_outline.h"
 #include "scratch_folder.h"
 #include "tool_failure.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -36,75 +40,143 @@ protected:
         EXPECT_EQ(read_bytes(path), bytes);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"fsx.CFG"});
     }
+
+    bool logged(const std::string& prefix) const {
+        return std::any_of(plan.log.begin(), plan.log.end(),
+                           [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+    }
 };
 
-TEST_F(Faults, EachStepOfTheReplacementLeavesTheOriginal) {
-    const struct {
-        file_step step;
-        failure_kind kind;
-    } steps[] = {
-        {file_step::open_exclusive, failure_kind::file_create},
-        {file_step::create_new, failure_kind::file_create},
-        {file_step::write, failure_kind::stream_write},
-        {file_step::flush, failure_kind::stream_write},
-        {file_step::close_after_write, failure_kind::stream_write},
-        {file_step::replace, failure_kind::file_create},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(static_cast<int>(s.step));
+struct fault_case {
+    const char* what;
+    file_step step;
+    int call;
+    bool refuse_temporary;  // so that the file is written in place
+    replace_result answer;
+    std::optional<failure_kind> kind;  // none: the write succeeds
+    bool in_place;                     // the file was written over, not replaced
+};
+
+constexpr auto create = failure_kind::file_create;
+constexpr auto stream = failure_kind::stream_write;
+constexpr auto any_answer = replace_result::failed;
+
+const fault_case fault_cases[] = {
+    {"no temporary file: written in place", file_step::create_new, 1, false, any_answer, {}, true},
+    {"the temporary file takes no bytes", file_step::write_at, 1, false, any_answer, stream, false},
+    {"the temporary file does not reach the disk", file_step::flush, 1, false, any_answer, stream, false},
+    {"the temporary file does not close", file_step::close_after_write, 2, false, any_answer, stream, false},
+    {"the protection cannot be carried over: in place", file_step::adopt_protection, 1, false, any_answer, {},
+     true},
+    {"the file is held or read-only by now", file_step::open_exclusive, 1, false, any_answer, create, false},
+    {"the file cannot be told apart any more", file_step::facts, 1, false, any_answer, create, false},
+    {"the replacement leaves the file: in place", file_step::replace, 1, false, replace_result::target_kept, {},
+     true},
+    {"the replacement moves the file to the backup name and back: in place", file_step::replace, 1, false,
+     replace_result::target_at_backup, {}, true},
+    {"the replacement is refused", file_step::replace, 1, false, replace_result::failed, create, false},
+    {"in place: the file is held or read-only by now", file_step::open_exclusive, 1, true, any_answer, create,
+     false},
+    {"in place: the bytes are refused", file_step::write_at, 1, true, any_answer, stream, true},
+    {"in place: the bytes after the first are refused", file_step::write_at, 2, true, any_answer, stream, true},
+    {"in place: the size cannot be set", file_step::set_size, 1, true, any_answer, stream, true},
+    {"in place: the bytes do not reach the disk", file_step::flush, 1, true, any_answer, stream, true},
+};
+
+TEST_F(Faults, EachStepOfTheReplacementLeavesTheOriginalOrWritesInPlace) {
+    for (const fault_case& c : fault_cases) {
+        SCOPED_TRACE(c.what);
         write_bytes(path, original);
         plan = {};
         ini_document document = ini_open(path, files);
-        plan.fail_at = s.step;
+        plan = {};
+        plan.fail_at = c.step;
+        plan.failing_call = c.call;
+        plan.refuse_temporary = c.refuse_temporary;
+        plan.replace_answer = c.answer;
 
         const auto failure = raise_to_2048(document);
+        EXPECT_EQ(logged("set_size"), c.in_place);
+        if (!c.kind) {
+            EXPECT_FALSE(failure) << failure->message;
+            EXPECT_EQ(read_bytes(path), raised);
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"fsx.CFG"});
+            continue;
+        }
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, s.kind);
-        EXPECT_EQ(failure->message, s.kind == failure_kind::stream_write
-                                        ? "Stream write error"
-                                        : "Unable to create file \"" + path + "\"");
+        EXPECT_EQ(failure->kind, *c.kind);
+        EXPECT_EQ(failure->message, c.kind == stream ? "Stream write error" : "Unable to create file \"" + path + "\"");
         expect_untouched(original);
+        EXPECT_EQ(ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
 
-        plan.fail_at = file_step::none;
-        ini_save(document);
+        plan = {};
+        EXPECT_NO_THROW(ini_save(document));
         EXPECT_EQ(read_bytes(path), raised);
     }
+}
+
+// The one state in which the user's file is not at its name: the system
+// moved it to the backup name and cannot move it back. It stays there, and
+// nothing else is left.
+TEST_F(Faults, FileLeftAtTheBackupNameIsNotRemoved) {
+    write_bytes(path, original);
+    ini_document document = ini_open(path, files);
+    plan = {};
+    plan.fail_at = file_step::replace;
+    plan.replace_answer = replace_result::target_at_backup;
+    plan.also_fail_at = file_step::move;
+
+    const auto failure = raise_to_2048(document);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, failure_kind::file_create);
+    const std::vector<std::string> names = folder.names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].starts_with("fsx.CFG.") && names[0].ends_with(".tmp")) << names[0];
+    EXPECT_EQ(read_bytes(folder.path_of(names[0])), original);
 }
 
 TEST_F(Faults, ShortWriteAtAnyOffsetLeavesTheOriginal) {
     // Past one write chunk, so that later chunks are cut too.
     std::string big = original;
     while (big.size() < 150000) big += "filler_entry_with_a_long_name=and a longer value to go with it\n";
-    const scratch_folder elsewhere;
-    ini_document measured = ini_open_bytes(big, elsewhere.path_of("fsx.CFG"));
-    ini_write_int(measured, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
+    ini_document measured = ini_open_bytes(big);
     const std::size_t size = ini_render(measured).size();
 
-    for (std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
-                               std::size_t{65537}, size / 2, size - 1}) {
-        SCOPED_TRACE(offset);
-        write_bytes(path, big);
-        plan = {};
-        ini_document document = ini_open(path, files);
-        plan.short_write_at = offset;
+    // In place, only the part beyond the old end can lack room: the rest
+    // goes over bytes the file has.
+    const std::size_t tail = size - big.size();
+    const std::vector<std::size_t> temporary_offsets{0, 1, 65536, size / 2, size - 2};
+    const std::vector<std::size_t> in_place_offsets{0, 1, tail / 2, tail - 1};
+    for (bool in_place : {false, true}) {
+        for (std::size_t offset : in_place ? in_place_offsets : temporary_offsets) {
+            SCOPED_TRACE((in_place ? "in place at " : "temporary at ") + std::to_string(offset));
+            write_bytes(path, big);
+            plan = {};
+            ini_document document = ini_open(path, files);
+            plan.short_write_at = offset;
+            plan.refuse_temporary = in_place;
 
-        const auto failure = raise_to_2048(document);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, failure_kind::stream_write);
-        EXPECT_EQ(failure->message, "Stream write error");
-        expect_untouched(big);
+            const auto failure = raise_to_2048(document);
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->kind, failure_kind::stream_write);
+            EXPECT_EQ(failure->message, "Stream write error");
+            expect_untouched(big);
+        }
     }
 
     plan = {};
     write_bytes(path, big);
     ini_document document = ini_open(path, files);
-    plan.short_write_at = size;  // everything fits
     EXPECT_FALSE(raise_to_2048(document));
-    EXPECT_EQ(read_bytes(path).size(), size);
+    std::string after = ini_render(ini_open_bytes(big));
+    after.replace(after.find("TEXTURE_MAX_LOAD=1024"), 21, "TEXTURE_MAX_LOAD=2048");
+    EXPECT_EQ(read_bytes(path), after);
 }
 
-TEST_F(Faults, NewFileIsNotCreatedWhenTheWriteFails) {
-    for (file_step step : {file_step::create_new, file_step::write, file_step::replace}) {
+TEST_F(Faults, NewFileIsNotLeftWhenTheWriteFails) {
+    for (file_step step : {file_step::create_new, file_step::write_at, file_step::flush,
+                           file_step::close_after_write}) {
+        SCOPED_TRACE(static_cast<int>(step));
         plan = {};
         ini_document document = ini_open(path, files);
         plan.fail_at = step;
@@ -113,14 +185,42 @@ TEST_F(Faults, NewFileIsNotCreatedWhenTheWriteFails) {
     }
 }
 
+TEST_F(Faults, FileChangedSinceItWasReadIsNotReplaced) {
+    for (bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "through a temporary file");
+        write_bytes(path, original);
+        plan = {};
+        ini_document document = ini_open(path, files);
+        plan = {};
+        plan.changed_from_facts_call = 1;
+        plan.refuse_temporary = in_place;
+        const auto failure = raise_to_2048(document);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, failure_kind::file_create);
+        EXPECT_FALSE(logged("replace"));
+        EXPECT_FALSE(logged("set_size"));
+        expect_untouched(original);
+    }
+
+    // A file that appears after a read found none is not written over.
+    std::filesystem::remove(path);
+    plan = {};
+    ini_document document = ini_open(path, files);
+    write_bytes(path, "the other writer's");
+    const auto failure = raise_to_2048(document);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, failure_kind::file_create);
+    expect_untouched("the other writer's");
+}
+
 TEST_F(Faults, FileThatCannotBeReadGivesNoDocument) {
     std::string long_file = original;
     while (long_file.size() < 5000) long_file += "pad=0123456789\n";
     const struct {
         file_step step;
         std::size_t after;
-    } reads[] = {{file_step::open_read, 0}, {file_step::read, 0}, {file_step::read, 1024},
-                 {file_step::read, 3072}};
+    } reads[] = {{file_step::open_read, 0}, {file_step::facts, 0}, {file_step::read, 0},
+                 {file_step::read, 1024}, {file_step::read, 3072}};
     for (const auto& r : reads) {
         SCOPED_TRACE(r.after);
         write_bytes(path, long_file);
@@ -163,13 +263,17 @@ TEST_F(Faults, NewTextIsOnDiskBeforeItReplacesTheOriginal) {
     plan.log.clear();
     ASSERT_FALSE(raise_to_2048(document));
 
-    const auto at = [&](const std::string& entry) {
-        return std::find(plan.log.begin(), plan.log.end(), entry) - plan.log.begin();
+    const auto at = [&](const std::string& prefix) {
+        return std::find_if(plan.log.begin(), plan.log.end(),
+                            [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }) -
+               plan.log.begin();
     };
-    const auto replace = at("replace " + path + ".tmp " + path);
+    const auto replace = at("replace " + path + " " + path + ".");
     ASSERT_LT(replace, static_cast<long>(plan.log.size()));
-    EXPECT_LT(at("create_new " + path + ".tmp"), replace);
+    EXPECT_LT(at("create_new " + path + "."), replace);
     EXPECT_LT(at("flush"), replace);
+    EXPECT_LT(at("adopt_protection"), replace);
+    EXPECT_LT(at("open_exclusive " + path), replace);
     EXPECT_EQ(std::count_if(plan.log.begin(), plan.log.end(),
                             [](const std::string& e) { return e.rfind("create_new", 0) == 0; }),
               1);

@@ -2,11 +2,14 @@
 // refused write leaves the file and the folder as they were.
 
 #include "ini_document.h"
+#include "ini_outline.h"
 #include "scratch_folder.h"
 #include "tool_failure.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -73,18 +76,97 @@ TEST_F(FileLayer, ReadOnlyFileIsReadButNeverReplaced) {
     EXPECT_EQ(read_bytes(path), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
 }
 
-TEST_F(FileLayer, LeftoverTemporaryFilesAreNotTouched) {
-    write_bytes(path, below_floor);
-    write_bytes(path + ".tmp", "someone's");
-    write_bytes(path + ".tmp1", "someone else's");
-    ini_document document = ini_open(path);
-    ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
+// Names an earlier way of writing used, and every name this process would
+// use: the first are passed over, and once the second are all taken the
+// file is written in place.
+TEST_F(FileLayer, TakenTemporaryNamesAreNotTouched) {
+    std::vector<std::string> taken{"fsx.CFG.tmp"};
+    for (int n = 1; n < 10; ++n) taken.push_back("fsx.CFG.tmp" + std::to_string(n));
+    char process[16];
+    std::snprintf(process, sizeof process, "%x", static_cast<unsigned>(platform_file_ops().process_number(nullptr)));
+    std::vector<std::string> all_taken = taken;
+    for (int n = 0; n < 16; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "fsx.CFG.%s.%x.tmp", process, n);
+        all_taken.push_back(name);
+    }
+    for (const auto* names : {&taken, &all_taken}) {
+        SCOPED_TRACE(names->size());
+        write_bytes(path, below_floor);
+        for (const std::string& name : *names) write_bytes(folder.path_of(name), "someone's");
+        ini_document document = ini_open(path);
+        ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
 
-    EXPECT_EQ(read_bytes(path), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
-    EXPECT_EQ(read_bytes(path + ".tmp"), "someone's");
-    EXPECT_EQ(read_bytes(path + ".tmp1"), "someone else's");
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"fsx.CFG", "fsx.CFG.tmp", "fsx.CFG.tmp1"}));
+        EXPECT_EQ(read_bytes(path), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
+        std::vector<std::string> expected = *names;
+        expected.push_back("fsx.CFG");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.names(), expected);
+        for (const std::string& name : *names) EXPECT_EQ(read_bytes(folder.path_of(name)), "someone's");
+    }
 }
+
+// A path too long for a temporary name beside it (the limit of the plain
+// Windows path) is written in place.
+TEST_F(FileLayer, PathTooLongForATemporaryNameIsWrittenInPlace) {
+    std::string deep = folder.root().string();
+    const std::size_t wanted = 258 - std::string("/fsx.CFG").size();
+    deep += "/" + std::string(wanted - deep.size() - 1, 'd');
+    fs::create_directory(deep);
+    const std::string long_path = deep + "/fsx.CFG";
+    ASSERT_EQ(long_path.size(), 258u);
+    write_bytes(long_path, below_floor);
+    ini_document document = ini_open(long_path);
+    ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
+    EXPECT_EQ(read_bytes(long_path), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(deep), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileLayer, Utf16TextIsNeverWritten) {
+    for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+        std::string bytes = mark;
+        for (char c : std::string("[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n")) {
+            bytes += mark[0] == '\xFF' ? std::string{c, '\0'} : std::string{'\0', c};
+        }
+        write_bytes(path, bytes);
+        try {
+            ini_open(path);
+            ADD_FAILURE() << "a UTF-16 file was opened";
+        } catch (const tool_failure& failure) {
+            EXPECT_EQ(failure.kind, failure_kind::utf16_text);
+            EXPECT_NE(failure.message.find("UTF-16"), std::string::npos) << failure.message;
+            EXPECT_NE(failure.message.find(path), std::string::npos) << failure.message;
+        }
+        EXPECT_EQ(read_bytes(path), bytes);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"fsx.CFG"});
+    }
+}
+
+#ifndef _WIN32
+// The bytes go to the file a link names; the links stay.
+TEST_F(FileLayer, LinksAtThePathKeepTheirFile) {
+    const std::string real = folder.path_of("real.CFG");
+    const struct {
+        const char* what;
+        void (*make)(const std::string& real, const std::string& link);
+    } links[] = {
+        {"symbolic", [](const std::string& r, const std::string& l) { fs::create_symlink(r, l); }},
+        {"hard", [](const std::string& r, const std::string& l) { fs::create_hard_link(r, l); }},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.what);
+        fs::remove(path);
+        write_bytes(real, below_floor);
+        link.make(real, path);
+        ini_document document = ini_open(path);
+        ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
+        EXPECT_EQ(read_bytes(real), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
+        EXPECT_EQ(read_bytes(path), read_bytes(real));
+        EXPECT_EQ(fs::is_symlink(path), std::string(link.what) == "symbolic");
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"fsx.CFG", "real.CFG"}));
+    }
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(FileLayer, ReplacementKeepsThePermissions) {

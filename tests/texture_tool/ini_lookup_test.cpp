@@ -1,4 +1,5 @@
 #include "ini_document.h"
+#include "ini_outline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,18 @@
-// A document's model as text, one item a line, so that two documents can be
+// For tests: a document parsed from bytes in memory, and a
+// document's model as text, one item a line, so that two documents can be
 // compared at a glance in a test's failure message.
 #pragma once
 
 #include "ini_document.h"
 
 #include <string>
+
+inline ini_document ini_open_bytes(std::string_view bytes, std::string path = {}) {
+    ini_document document;
+    document.path = std::move(path);
+    ini_parse_bytes(document, std::string(bytes));
+    return document;
+}
 
 inline std::string ini_outline(const ini_document& d) {
     std::string text = d.byte_order_mark ? "mark\n" : "";
@@ -16,9 +24,9 @@ inline std::string ini_outline(const ini_document& d) {
             text.append(e.form == ini_entry_form::pair      ? "  pair "
                         : e.form == ini_entry_form::comment ? "  comment "
                                                             : "  bare ")
-                .append(e.name())
+                .append(e.name)
                 .append(" = ")
-                .append(e.value()) += '\n';
+                .append(e.value) += '\n';
         }
     }
     return text;

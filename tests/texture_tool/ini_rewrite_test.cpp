@@ -2,6 +2,7 @@
 // write made (or none, for a plain save), and the file afterwards.
 
 #include "ini_document.h"
+#include "ini_outline.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -191,18 +192,10 @@ TEST_F(Rewrite, OpensFromMemoryAsFromAFile) {
     EXPECT_EQ(from_memory.path, path);
 }
 
-TEST_F(Rewrite, ParseLinesTakesLinesThatPointIntoTheDocumentItself) {
+TEST_F(Rewrite, ParseTakesBytesThatPointIntoTheDocumentItself) {
     ini_document document = ini_open_bytes("[A]\nk=v\n[B]\nj=w\n");
-    ini_parse_lines(document, split_lines(ini_view(document.text)));
+    ini_parse_bytes(document, std::string(document.texts.front()));
     EXPECT_EQ(ini_render(document), "[A]\r\nk=v\r\n\r\n[B]\r\nj=w\r\n");
-
-    // A given line holding a break stays one line of the model.
-    const std::string text = "[A]";
-    const std::string with_break = "k=v\r\nj=w";
-    ini_parse_lines(document, {text, with_break});
-    ASSERT_EQ(document.sections.size(), 1u);
-    ASSERT_EQ(document.sections[0].entries.size(), 1u);
-    EXPECT_EQ(document.sections[0].entries[0].value(), "v\r\nj=w");
 }
 
 TEST_F(Rewrite, ModelSurvivesAMoveOfTheDocument) {

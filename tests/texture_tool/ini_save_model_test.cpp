@@ -1,8 +1,7 @@
-// After a save the model is what a fresh read of the file gives. A save
-// keeps the model as it stands when the written lines are known to read
-// back unchanged, and parses what it wrote otherwise; each fixture names
-// which of the two it expects, and either way the model must match a
-// fresh read.
+// After a save the model is what a fresh read of the file gives, also for
+// writes whose texts a line cannot carry as they are (line breaks, blanks
+// the parse trims, "=" in a name, a name that reads as a comment or a
+// header).
 
 #include "ini_document.h"
 #include "ini_outline.h"
@@ -19,24 +18,23 @@ const std::string file = "\xEF\xBB\xBFstray\r\n;head\r\n[A]\r\nk = 1\r\n;note\r\
 struct save_fixture {
     const char* what;
     std::string section, name, value;
-    bool kept;  // the model is kept as it stands, not parsed again
 };
 
 const save_fixture fixtures[] = {
-    {"a new value for an entry", "A", "k", "2048", true},
-    {"an empty value", "A", "k", "", true},
-    {"a new entry after the section's comment", "a", "j", "v = w", true},
-    {"a new section at the end", "GRAPHICS", "TEXTURE_MAX_LOAD", "2048", true},
-    {"a new section named with blanks and brackets", " [B] ", "k", "v", true},
-    {"a value holding a line break", "A", "k", "1\r\nj=2", false},
-    {"a value holding a lone CR", "A", "k", "1\rj", false},
-    {"a value with a blank before it", "A", "k", " 7", false},
-    {"a value with a control byte after it", "A", "k", "7\x1F", false},
-    {"a new name holding =", "A", "j=i", "v", false},
-    {"a new name with a blank after it", "A", "j ", "v", false},
-    {"a new name beginning with ;", "A", ";j", "v", false},
-    {"a pair that would read as a header", "A", "[j", "v]", false},
-    {"a new section named across a line break", "B\nC", "k", "v", false},
+    {"a new value for an entry", "A", "k", "2048"},
+    {"an empty value", "A", "k", ""},
+    {"a new entry after the section's comment", "a", "j", "v = w"},
+    {"a new section at the end", "GRAPHICS", "TEXTURE_MAX_LOAD", "2048"},
+    {"a new section named with blanks and brackets", " [B] ", "k", "v"},
+    {"a value holding a line break", "A", "k", "1\r\nj=2"},
+    {"a value holding a lone CR", "A", "k", "1\rj"},
+    {"a value with a blank before it", "A", "k", " 7"},
+    {"a value with a control byte after it", "A", "k", "7\x1F"},
+    {"a new name holding =", "A", "j=i", "v"},
+    {"a new name with a blank after it", "A", "j ", "v"},
+    {"a new name beginning with ;", "A", ";j", "v"},
+    {"a pair that would read as a header", "A", "[j", "v]"},
+    {"a new section named across a line break", "B\nC", "k", "v"},
 };
 
 TEST(SaveModel, AfterASaveTheModelIsWhatTheFileReadsAs) {
@@ -46,32 +44,28 @@ TEST(SaveModel, AfterASaveTheModelIsWhatTheFileReadsAs) {
         SCOPED_TRACE(f.what);
         write_bytes(path, file);
         ini_document document = ini_open(path);
-        const char* const parsed = document.text.data();
 
         ini_write_text(document, f.section, f.name, f.value);
         const std::string saved = read_bytes(path);
         EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
-        EXPECT_EQ(document.text.data() == parsed, f.kept);
 
-        // A kept model renders the bytes saved, and saves them again; one
-        // parsed again may render them in the form a read gives them.
+        // Saved again, the file takes the form a read gives it; from then
+        // on a save changes nothing.
         ini_save(document);
+        const std::string again = read_bytes(path);
         EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
-        if (f.kept) {
-            EXPECT_EQ(ini_render(document), saved);
-            EXPECT_EQ(read_bytes(path), saved);
-        }
+        EXPECT_EQ(ini_render(document), again);
+        ini_save(document);
+        EXPECT_EQ(read_bytes(path), again);
     }
 }
 
-TEST(SaveModel, LinesGivenWithBreaksAreParsedAgainOnSave) {
+TEST(SaveModel, ValueWithABreakIsTwoEntriesAfterTheSave) {
     const scratch_folder folder;
     const std::string path = folder.path_of("fsx.CFG");
     ini_document document = ini_open(path);
-    ini_parse_lines(document, {"[A]", "k=v\r\nj=w"});
-    ASSERT_EQ(document.sections[0].entries.size(), 1u);
+    ini_write_text(document, "A", "k", "v\r\nj=w");
 
-    ini_save(document);
     EXPECT_EQ(read_bytes(path), "[A]\r\nk=v\r\nj=w\r\n");
     EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
     EXPECT_EQ(document.sections[0].entries.size(), 2u);

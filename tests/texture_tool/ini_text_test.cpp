@@ -9,6 +9,12 @@ using lines = std::vector<std::string_view>;
 
 namespace {
 
+lines split_lines(std::string_view bytes) {
+    lines found;
+    for_each_line(bytes, [&found](std::string_view line) { found.push_back(line); });
+    return found;
+}
+
 TEST(SplitLines, EndsLinesAtEveryKindOfBreak) {
     const struct {
         std::string bytes;
@@ -29,31 +35,20 @@ TEST(SplitLines, EndsLinesAtEveryKindOfBreak) {
     for (const auto& c : cases) EXPECT_EQ(split_lines(c.bytes), c.expected) << c.bytes;
 }
 
-// The walk marks 64 bytes at a time: breaks, CR LF pairs and "=" on both
-// sides of a block's edge, lines longer than a block and the short last
-// block must give what a byte-by-byte reading of the rules gives.
-TEST(SplitLines, LinesAndTheirFirstEqualsAcrossBlockEdges) {
-    struct line_seen {
-        std::string text;
-        std::ptrdiff_t equals;  // from the line's start, or -1
-        bool operator==(const line_seen&) const = default;
-    };
+// Random runs of bytes, mostly letters with breaks and CR LF pairs here and
+// there and long stretches now and then, give the lines a byte-by-byte
+// reading of the rules gives.
+TEST(SplitLines, LinesAgreeWithTheRulesByteByByte) {
     const auto by_the_rules = [](const std::string& bytes) {
-        std::vector<line_seen> seen;
+        std::vector<std::string> seen;
         std::size_t start = 0;
         for (std::size_t at = 0; at < bytes.size(); ++at) {
             if (bytes[at] != '\r' && bytes[at] != '\n') continue;
-            const std::string text = bytes.substr(start, at - start);
-            const std::size_t equals = text.find('=');
-            seen.push_back({text, equals == std::string::npos ? -1 : std::ptrdiff_t(equals)});
+            seen.push_back(bytes.substr(start, at - start));
             if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
             start = at + 1;
         }
-        if (start < bytes.size()) {
-            const std::string text = bytes.substr(start);
-            const std::size_t equals = text.find('=');
-            seen.push_back({text, equals == std::string::npos ? -1 : std::ptrdiff_t(equals)});
-        }
+        if (start < bytes.size()) seen.push_back(bytes.substr(start));
         return seen;
     };
 
@@ -64,23 +59,15 @@ TEST(SplitLines, LinesAndTheirFirstEqualsAcrossBlockEdges) {
     };
     const char alphabet[] = {'a', 'a', 'a', 'a', 'a', 'a', '=', ' ', '\r', '\n'};
     for (int round = 0; round < 2000; ++round) {
-        // Mostly letters, with long stretches now and then.
         std::string bytes(next(300), 'a');
         const std::uint32_t density = 1 + next(40);
         for (char& byte : bytes) {
             if (next(density) == 0) byte = alphabet[next(sizeof alphabet)];
         }
         if (round % 7 == 0 && bytes.size() > 70) bytes.replace(62, 4, "=\r\n\r");
-        std::vector<line_seen> walked;
-        for_each_line_noting_equals(bytes, [&](std::string_view line, const char* equals) {
-            walked.push_back({std::string(line), equals ? equals - line.data() : -1});
-        });
-        ASSERT_EQ(walked, by_the_rules(bytes)) << "round " << round;
         std::vector<std::string> lines;
         for (std::string_view line : split_lines(bytes)) lines.emplace_back(line);
-        std::vector<std::string> expected;
-        for (const line_seen& line : by_the_rules(bytes)) expected.push_back(line.text);
-        ASSERT_EQ(lines, expected) << "round " << round;
+        ASSERT_EQ(lines, by_the_rules(bytes)) << "round " << round;
     }
 }
 

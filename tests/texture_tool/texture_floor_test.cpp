@@ -5,7 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
+
+// Every allocation of this test program fails while refuse_allocation is set.
+namespace {
+bool refuse_allocation = false;
+}
+
+void* operator new(std::size_t size) {
+    if (!refuse_allocation) {
+        if (void* block = std::malloc(size ? size : 1)) return block;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 using namespace std::string_literals;
 
@@ -43,9 +60,38 @@ TEST(FailureReport, HasTheFixedFormWithCrLfLines) {
               "\r\n");
 }
 
+// What the report writer was handed, kept without allocating.
+char written[1024];
+std::size_t written_size = 0;
+bool take(std::string_view bytes) {
+    written_size = std::min(bytes.size(), sizeof written);
+    std::memcpy(written, bytes.data(), written_size);
+    return true;
+}
+
+TEST(FailureReport, OutOfMemoryWhileItIsBuiltGivesAFixedReport) {
+    tool_failure failure{failure_kind::file_create, "Unable to create file \"C:\\x\\fsx.CFG\""};
+    failure.addresses = {0x00405475, 0x004055B9};
+    failure.address_count = 2;
+
+    write_failure_report(failure, take);
+    EXPECT_EQ(std::string(written, written_size), format_failure_report(failure));
+
+    refuse_allocation = true;
+    write_failure_report(failure, take);
+    refuse_allocation = false;
+    EXPECT_EQ(std::string(written, written_size),
+              "An unhandled exception occurred at $00405475 :\r\n"
+              "OutOfMemory : Out of memory\r\n"
+              "  $00405475\r\n"
+              "  $004055B9\r\n"
+              "\r\n");
+}
+
 TEST(FailureReport, EveryKindHasItsOwnName) {
     const failure_kind kinds[] = {failure_kind::file_open, failure_kind::file_create,
-                                  failure_kind::stream_write, failure_kind::console_write,
+                                  failure_kind::stream_write, failure_kind::utf16_text,
+                                  failure_kind::console_write,
                                   failure_kind::out_of_memory, failure_kind::runtime};
     std::vector<std::string_view> names;
     for (failure_kind kind : kinds) {

@@ -1,0 +1,34 @@
+// Reading a whole file and replacing it, through file_ops, so that the
+// user's file stays what it was: its links, names, protection and
+// attributes are kept, it is never left missing or cut short, and a file
+// that changed since it was read is not replaced.
+#pragma once
+
+#include "file_ops.h"
+
+#include <string>
+#include <string_view>
+
+// What a read found at a path, for the write that follows it.
+struct file_origin {
+    bool present = false;
+    std::string final_path;  // the file itself, links resolved
+    file_facts facts;
+};
+
+// All bytes of the file at path, read in chunks that double in size from
+// 1024 bytes until one comes back short. Raises failure_kind::file_open.
+std::string read_whole_file(const file_ops& files, const std::string& path, file_origin& origin);
+
+// Puts bytes into the file that origin describes (before: the bytes it
+// holds), or creates it when origin found none; origin then describes the
+// file as written. A present file is replaced through a temporary file and
+// a backup name in its own folder; it is written in place where that would
+// not keep it what it is (more than one name, a protection a new file
+// cannot carry, a folder that takes no new file, a name too long for a
+// temporary one). Raises failure_kind::file_create when the file cannot be
+// created, is held by another process or changed since it was read, and
+// failure_kind::stream_write when the bytes cannot all be written; the file
+// is then as it was and no temporary file is left.
+void write_whole_file(const file_ops& files, const std::string& path, file_origin& origin,
+                      std::string_view bytes, std::string_view before);
