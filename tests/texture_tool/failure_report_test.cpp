@@ -1,51 +1,16 @@
-// The program's own pieces: the environment look-up and the failure report.
+// The failure report: its form, and the report written without memory.
 
-#include "environment_lookup.h"
 #include "failure_report.h"
+#include "refused_allocation.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
-// Every allocation of this test program fails while refuse_allocation is set.
 namespace {
-bool refuse_allocation = false;
-}
-
-void* operator new(std::size_t size) {
-    if (!refuse_allocation) {
-        if (void* block = std::malloc(size ? size : 1)) return block;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-
-using namespace std::string_literals;
-
-namespace {
-
-TEST(Environment, FirstEntryWhoseNameMatchesIgnoringCase) {
-    const struct {
-        std::string block;
-        std::string value;
-    } cases[] = {
-        {"APPDATA=D:\\Data\0"s, "D:\\Data"},
-        {"PATH=x\0appdata=lower\0APPDATA=upper\0"s, "lower"},
-        {"APPDATA=a=b\0"s, "a=b"},  // split at the first "="
-        {"APPDATA=\0"s, ""},
-        {"=C:=C:\\\0APPDATAX=no\0XAPPDATA=no\0"s, ""},
-        {"APPDATA\0"s, ""},  // no "=": no value
-        {"PATH=x\0\0APPDATA=after the end\0"s, ""},
-        {""s, ""},
-        {"APPDATA=no final NUL"s, "no final NUL"},
-        {"AppData=C:\\\xC4rger\0"s, "C:\\\xC4rger"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(find_environment_value(c.block, "APPDATA"), c.value);
-}
 
 TEST(FailureReport, HasTheFixedFormWithCrLfLines) {
     tool_failure failure{failure_kind::file_create, "Unable to create file \"C:\\x\\fsx.CFG\""};
