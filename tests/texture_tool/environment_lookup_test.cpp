@@ -10,7 +10,7 @@ using namespace std::string_literals;
 
 namespace {
 
-TEST(Environment, FirstEntryWhoseNameMatchesIgnoringCase) {
+TEST(EnvironmentLookup, FirstEntryWhoseNameMatchesIgnoringCase) {
     const struct {
         std::string block;
         std::string value;
