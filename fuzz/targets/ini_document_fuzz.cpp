@@ -23,6 +23,7 @@
 #include "memory_files.h"
 #include "parse_int32.h"
 #include "tool_failure.h"
+#include "printable.h"
 #include "tally.h"
 
 namespace {
@@ -40,20 +41,6 @@ const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fs
 
 void check(bool ok, const char* what, const std::string& detail = {}) {
     if (!ok) fail(what, detail);
-}
-
-std::string printable(std::string_view bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02x", c);
-            out += esc;
-        }
-    }
-    return out;
 }
 
 // A name or value that a line can carry: one line, trimmed, non-empty.

@@ -18,6 +18,7 @@
 
 #include "ini_document.h"
 #include "parse_int32.h"
+#include "printable.h"
 #include "tally.h"
 
 namespace {
@@ -27,20 +28,6 @@ tally<5> counted{{"round_trips", "ini_reads", "broken_texts_refused", "arbitrary
                   "arbitrary_refused"}};
 
 constexpr std::size_t longest_text = 255;
-
-std::string printable(std::string_view bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02x", c);
-            out += esc;
-        }
-    }
-    return out;
-}
 
 [[noreturn]] void fail(const char* what, std::string_view text) {
     std::fprintf(stderr, "property broken: %s\ntext \"%s\"\n", what, printable(text).c_str());
