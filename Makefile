@@ -83,6 +83,7 @@ fuzz-build: deps
 
 test-fuzz: fuzz-build
 	fuzz/run $(FUZZ) $(FUZZ_SHORT_SECONDS)
+	fuzz/check_planted_faults $(FUZZ)/planted
 
 fuzz: fuzz-build
 	fuzz/run $(FUZZ) $(FUZZ_SECONDS)

@@ -1,5 +1,6 @@
 // The process services the console program uses. The Windows build takes
-// them from kernel32; native tests link a stand-in.
+// them from kernel32 (process_calls_win32.cpp); native tests link the
+// stand-in in stand_ins/process_calls.
 #pragma once
 
 #include <string>

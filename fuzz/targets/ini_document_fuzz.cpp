@@ -17,11 +17,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "../models/int32_text_model.h"
 #include "../models/ini_model.h"
-#include "../stand_ins/memory_files.h"
+#include "file_faults.h"
 #include "ini_document.h"
+#include "memory_files.h"
+#include "parse_int32.h"
 #include "tool_failure.h"
+#include "printable.h"
 #include "tally.h"
 
 namespace {
@@ -39,20 +41,6 @@ const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fs
 
 void check(bool ok, const char* what, const std::string& detail = {}) {
     if (!ok) fail(what, detail);
-}
-
-std::string printable(std::string_view bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02x", c);
-            out += esc;
-        }
-    }
-    return out;
 }
 
 // A name or value that a line can carry: one line, trimmed, non-empty.
@@ -144,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size_hint == 4) fs.size_unknown = true;
     if (size_hint == 5) fs.size_error = -1000;
     if (size_hint == 6) fs.size_error = 4096;
-    file_ops ops = fs.ops();
+    fault_plan faults;
+    faults.beneath = fs.ops();
+    file_ops ops = faulty_file_ops(faults);
     if (size_hint == 7) ops.size = nullptr;  // a file layer that cannot tell
 
     // UTF-16 text is refused as it is opened, and stays as it was.
@@ -194,7 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(ini_read_text(doc, section, name, "\x01") ==
               (target_entry >= 0 ? model::ini_unquote(stored) : std::string("\x01")),
           "a read gives the stored value without quotes, or the fallback");
-    const auto as_int = model::int32_from_text(model::ini_unquote(stored));
+    // The conversion itself is parse_int32_fuzz's subject; here the read
+    // must hand it the value without its quotes.
+    const auto as_int = parse_int32(model::ini_unquote(stored));
     check(ini_read_int(doc, section, name, -7) == (target_entry >= 0 && as_int ? *as_int : -7),
           "an integer read converts the value, or gives the fallback");
 
@@ -202,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model::ini_write(after, section, name, value);
     const std::string expected_bytes = model::ini_render(after);
 
-    if (plant_fault) fs.fail_at = fs.operations + fault_at;
+    if (plant_fault) faults.fail_operation = faults.operations + fault_at;
     counted.add(writes);
     if (target_entry >= 0) counted.add(replaced_entries);
     bool failed = false;
@@ -231,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(ini_read_text(doc, section, name, "\x01") == model::ini_unquote(value),
               "after a failed write the document still holds the change");
     }
-    if (plant_fault && fs.operations > fs.fail_at) counted.add(faults_reached);
-    fs.fail_at = -1;
+    if (plant_fault && faults.operations > faults.fail_operation) counted.add(faults_reached);
+    faults.fail_operation = -1;
     check(!read_only || failed, "a read-only file is never replaced");
     if (failed) {
         // The same document saves once the fault is gone.

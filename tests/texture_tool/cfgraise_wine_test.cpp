@@ -281,30 +281,43 @@ TEST_F(Cfgraise, FailureReportHasItsFormAndRealCodeAddresses) {
     }
 }
 
-TEST_F(Cfgraise, TheOnlyOutputIsTheFileLine) {
+// Runs that differ only in the environment (and arguments) they are given
+// and the file line they print; each raises the file APPDATA leads to.
+struct environment_case {
+    const char* what;
+    std::vector<std::string> (*environment)(const std::string& appdata);
+    const char* arguments;
+    std::string (*line)(const std::string& appdata);
+};
+
+std::string usual_line(const std::string& appdata) { return "File: " + appdata + "\\Microsoft\\FSX\\fsx.CFG\r\n"; }
+
+const environment_case environment_cases[] = {
+    {"the only output is the file line, whatever the arguments",
+     [](const std::string& appdata) { return std::vector<std::string>{"APPDATA=" + appdata}; },
+     "/? extra arguments", usual_line},
+    {"the name is matched ignoring case, in its order",
+     [](const std::string& appdata) {
+         return std::vector<std::string>{"PATH=C:\\windows", "appData=" + appdata, "APPDATA=C:\\elsewhere"};
+     },
+     "", usual_line},
+    {"a trailing backslash is kept, doubled",
+     [](const std::string& appdata) { return std::vector<std::string>{"APPDATA=" + appdata + "\\"}; }, "",
+     [](const std::string& appdata) { return "File: " + appdata + "\\\\Microsoft\\FSX\\fsx.CFG\r\n"; }},
+};
+
+class CfgraiseEnvironment : public Cfgraise, public testing::WithParamInterface<environment_case> {};
+
+TEST_P(CfgraiseEnvironment, PrintsTheLineAndRaisesTheFile) {
+    const environment_case& c = GetParam();
     place(graphics("1024"));
-    const tool_run result = run(cfgraise, started_with({"APPDATA=" + appdata}, {}, "/? extra arguments"));
+    const tool_run result = run(cfgraise, started_with(c.environment(appdata), {}, c.arguments));
     EXPECT_EQ(result.exit_status, 0u);
-    EXPECT_EQ(result.output, "File: " + appdata + "\\Microsoft\\FSX\\fsx.CFG\r\n");
+    EXPECT_EQ(result.output, c.line(appdata));
     EXPECT_EQ(read_bytes(cfg), graphics("2048"));
 }
 
-TEST_F(Cfgraise, EnvironmentNameIsMatchedIgnoringCaseInItsOrder) {
-    place(graphics("1024"));
-    const tool_run result =
-        run(cfgraise, started_with({"PATH=C:\\windows", "appData=" + appdata, "APPDATA=C:\\elsewhere"}));
-    EXPECT_EQ(result.exit_status, 0u);
-    EXPECT_EQ(result.output, file_line());
-    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
-}
-
-TEST_F(Cfgraise, TrailingBackslashIsKeptDoubled) {
-    place(graphics("1024"));
-    const tool_run result = run(cfgraise, started_with({"APPDATA=" + appdata + "\\"}));
-    EXPECT_EQ(result.exit_status, 0u);
-    EXPECT_EQ(result.output, "File: " + appdata + "\\\\Microsoft\\FSX\\fsx.CFG\r\n");
-    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
-}
+INSTANTIATE_TEST_SUITE_P(Environments, CfgraiseEnvironment, testing::ValuesIn(environment_cases));
 
 TEST_F(Cfgraise, UnsetAppdataNamesTheRootOfTheCurrentDrive) {
     if (fs::exists("C:\\Microsoft")) GTEST_SKIP() << "C:\\Microsoft exists in this prefix";

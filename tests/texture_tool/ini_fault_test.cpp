@@ -4,7 +4,7 @@
 // made), the failure is the documented one, and the model keeps the change
 // for a later save.
 
-#include "faulty_file_ops.h"
+#include "file_faults.h"
 #include "ini_document.h"
 #include "ini_outline.h"
 #include "scratch_folder.h"

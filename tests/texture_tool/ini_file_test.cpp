@@ -35,46 +35,51 @@ protected:
     std::string path = folder.path_of("fsx.CFG");
 };
 
-TEST_F(FileLayer, DirectoryAtThePathReadsAsNoFileAndCannotBeCreated) {
-    fs::create_directory(path);
-    ini_document document = ini_open(path);
-    EXPECT_EQ(ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 0);
+// Targets a write is refused at: the file, the folder and the model's
+// change stay; the read-only file still reads and, made writable, saves.
+enum class refused_at { directory, missing_folder, read_only };
+
+struct refused_target {
+    const char* what;
+    refused_at target;
+    std::int32_t reads_before;
+};
+
+const refused_target refused_targets[] = {
+    {"a directory at the path reads as no file", refused_at::directory, 0},
+    {"a missing folder is never created", refused_at::missing_folder, 0},
+    {"a read-only file is read", refused_at::read_only, 1024},
+};
+
+class RefusedTarget : public FileLayer, public testing::WithParamInterface<refused_target> {};
+
+TEST_P(RefusedTarget, LeavesTheFolderAndKeepsTheChange) {
+    const refused_at target = GetParam().target;
+    const std::string at = target == refused_at::missing_folder ? folder.path_of("FSX") + "/fsx.CFG" : path;
+    if (target == refused_at::directory) fs::create_directory(path);
+    if (target == refused_at::read_only) {
+        write_bytes(path, below_floor);
+        make_read_only(path, true);
+    }
+    const std::vector<std::string> names_before = folder.names();
+    ini_document document = ini_open(at);
+    EXPECT_EQ(ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0), GetParam().reads_before);
 
     const tool_failure failure = failed_write(document);
     EXPECT_EQ(failure.kind, failure_kind::file_create);
-    EXPECT_EQ(failure.message, "Unable to create file \"" + path + "\"");
-    EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"fsx.CFG"});
-}
-
-TEST_F(FileLayer, MissingFolderIsNeverCreated) {
-    const std::string inside = folder.path_of("FSX") + "/fsx.CFG";
-    ini_document document = ini_open(inside);
-
-    const tool_failure failure = failed_write(document);
-    EXPECT_EQ(failure.kind, failure_kind::file_create);
-    EXPECT_EQ(failure.message, "Unable to create file \"" + inside + "\"");
-    EXPECT_TRUE(folder.names().empty());
-}
-
-TEST_F(FileLayer, ReadOnlyFileIsReadButNeverReplaced) {
-    write_bytes(path, below_floor);
-    make_read_only(path, true);
-    ini_document document = ini_open(path);
-    EXPECT_EQ(ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 1024);
-
-    const tool_failure failure = failed_write(document);
-    EXPECT_EQ(failure.kind, failure_kind::file_create);
-    EXPECT_EQ(failure.message, "Unable to create file \"" + path + "\"");
+    EXPECT_EQ(failure.message, "Unable to create file \"" + at + "\"");
+    EXPECT_EQ(folder.names(), names_before);
+    if (target == refused_at::directory) EXPECT_TRUE(fs::is_directory(path));
+    if (target != refused_at::read_only) return;
     EXPECT_EQ(read_bytes(path), below_floor);
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"fsx.CFG"});
-    // The model holds the change all the same.
     EXPECT_EQ(ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
 
     make_read_only(path, false);
     ini_save(document);
     EXPECT_EQ(read_bytes(path), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget, testing::ValuesIn(refused_targets));
 
 // Names an earlier way of writing used, and every name this process would
 // use: the first are passed over, and once the second are all taken the
@@ -196,7 +201,7 @@ TEST_F(FileLayer, LargeFileSurvivesARewriteWhole) {
     EXPECT_EQ(read_bytes(path), after);
 }
 
-TEST(Failure, CarriesTheAddressesOfWhereItArose) {
+TEST(ToolFailure, CarriesTheAddressesOfWhereItArose) {
     ini_document document = ini_open_bytes("", "");
     const tool_failure failure = failed_write(document);
     EXPECT_EQ(failure.message, "Unable to create file \"\"");

@@ -5,6 +5,7 @@
 
 #include "ini_document.h"
 #include "ini_outline.h"
+#include "memory_files.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,47 @@ TEST(SaveModel, ModelKeptThroughASaveStillTakesWrites) {
     ini_write_text(document, "C", "n", "6");
     EXPECT_EQ(read_bytes(path), "[A]\r\nk=1\r\nj=5\r\n\r\n[B]\r\nm=4\r\n\r\n[C]\r\nn=6\r\n");
     EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
+}
+
+const std::string finding_path = "fsx.CFG";
+
+// Inputs the INI fuzzer once failed on, with what must hold for them.
+struct finding {
+    const char* what;
+    std::string bytes;
+};
+
+// A file without a byte-order mark whose first kept line, once its leading
+// blanks are trimmed, begins with the bytes of a mark. A save writes that line
+// first, so the saved file begins with the mark, and the next read takes it
+// for one: the lines after it change meaning. A saved document must read
+// back as the document that was saved, and the entry the tool wrote must
+// read back as written.
+TEST(SaveModel, LineBeginningWithTheMarkKeepsItsMeaningThroughASave) {
+    const finding findings[] = {
+        {"a blank, then the mark and a header",
+         std::string(" \xEF\xBB\xBF[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n")},
+        {"a blank line, then the mark and a header",
+         std::string("\r\n\xEF\xBB\xBF[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n")},
+        {"a control byte, then the mark and a comment",
+         std::string("\x1A\xEF\xBB\xBF; note\r\nTEXTURE_MAX_LOAD=4096\r\n")},
+        // The same for the bytes of a UTF-16 mark: a file saved to begin
+        // with them would be refused at the next run.
+        {"a blank, then the bytes of a UTF-16 mark", std::string(" \xFF\xFEx\r\n[GRAPHICS]\r\n")},
+        {"a blank line, then the other order", std::string("\r\n\xFE\xFFx\r\n")},
+    };
+    for (const finding& f : findings) {
+        SCOPED_TRACE(f.what);
+        const ini_document opened = ini_open_bytes(f.bytes);
+        EXPECT_EQ(ini_outline(ini_open_bytes(ini_render(opened))), ini_outline(opened));
+
+        memory_files files;
+        files.files[finding_path] = f.bytes;
+        const file_ops ops = files.ops();
+        ini_document document = ini_open(finding_path, ops);
+        ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
+        EXPECT_EQ(ini_read_int(ini_open(finding_path, ops), "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
+    }
 }
 
 }  // namespace

@@ -1,106 +1,184 @@
-// The program's own pieces: the environment look-up and the failure report.
+// The console program's logic natively, through a stand-in of the process
+// services: it raises the entry only when it is lower than the floor, prints
+// the file line first, and ends every failure with the report of its kind.
 
-#include "environment_lookup.h"
-#include "failure_report.h"
+#include "process_stand_in.h"
+#include "refused_allocation.h"
+#include "scratch_folder.h"
+#include "texture_floor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <string>
-
-// Every allocation of this test program fails while refuse_allocation is set.
-namespace {
-bool refuse_allocation = false;
-}
-
-void* operator new(std::size_t size) {
-    if (!refuse_allocation) {
-        if (void* block = std::malloc(size ? size : 1)) return block;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
 namespace {
 
-TEST(Environment, FirstEntryWhoseNameMatchesIgnoringCase) {
-    const struct {
-        std::string block;
-        std::string value;
-    } cases[] = {
-        {"APPDATA=D:\\Data\0"s, "D:\\Data"},
-        {"PATH=x\0appdata=lower\0APPDATA=upper\0"s, "lower"},
-        {"APPDATA=a=b\0"s, "a=b"},  // split at the first "="
-        {"APPDATA=\0"s, ""},
-        {"=C:=C:\\\0APPDATAX=no\0XAPPDATA=no\0"s, ""},
-        {"APPDATA\0"s, ""},  // no "=": no value
-        {"PATH=x\0\0APPDATA=after the end\0"s, ""},
-        {""s, ""},
-        {"APPDATA=no final NUL"s, "no final NUL"},
-        {"AppData=C:\\\xC4rger\0"s, "C:\\\xC4rger"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(find_environment_value(c.block, "APPDATA"), c.value);
+std::string graphics(const std::string& value) {
+    return "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=" + value + "\r\n";
 }
 
-TEST(FailureReport, HasTheFixedFormWithCrLfLines) {
-    tool_failure failure{failure_kind::file_create, "Unable to create file \"C:\\x\\fsx.CFG\""};
-    failure.addresses = {0x00405475, 0x004055B9, 0x0040EEEE};
-    failure.address_count = 3;
-    EXPECT_EQ(format_failure_report(failure),
-              "An unhandled exception occurred at $00405475 :\r\n"
-              "FileCreateFailure : Unable to create file \"C:\\x\\fsx.CFG\"\r\n"
-              "  $00405475\r\n"
-              "  $004055B9\r\n"
-              "  $0040EEEE\r\n"
-              "\r\n");
-}
+class TextureFloor : public testing::Test {
+protected:
+    scratch_folder folder;
+    // The program's path is APPDATA and the tail with backslashes, which
+    // here is one file name inside the folder.
+    std::string appdata = folder.path_of("data");
+    std::string cfg = appdata + "\\Microsoft\\FSX\\fsx.CFG";
 
-// What the report writer was handed, kept without allocating.
-char written[1024];
-std::size_t written_size = 0;
-bool take(std::string_view bytes) {
-    written_size = std::min(bytes.size(), sizeof written);
-    std::memcpy(written, bytes.data(), written_size);
-    return true;
-}
-
-TEST(FailureReport, OutOfMemoryWhileItIsBuiltGivesAFixedReport) {
-    tool_failure failure{failure_kind::file_create, "Unable to create file \"C:\\x\\fsx.CFG\""};
-    failure.addresses = {0x00405475, 0x004055B9};
-    failure.address_count = 2;
-
-    write_failure_report(failure, take);
-    EXPECT_EQ(std::string(written, written_size), format_failure_report(failure));
-
-    refuse_allocation = true;
-    write_failure_report(failure, take);
-    refuse_allocation = false;
-    EXPECT_EQ(std::string(written, written_size),
-              "An unhandled exception occurred at $00405475 :\r\n"
-              "OutOfMemory : Out of memory\r\n"
-              "  $00405475\r\n"
-              "  $004055B9\r\n"
-              "\r\n");
-}
-
-TEST(FailureReport, EveryKindHasItsOwnName) {
-    const failure_kind kinds[] = {failure_kind::file_open, failure_kind::file_create,
-                                  failure_kind::stream_write, failure_kind::utf16_text,
-                                  failure_kind::console_write,
-                                  failure_kind::out_of_memory, failure_kind::runtime};
-    std::vector<std::string_view> names;
-    for (failure_kind kind : kinds) {
-        const std::string_view name = failure_kind_name(kind);
-        EXPECT_FALSE(name.empty());
-        EXPECT_EQ(name.find_first_of(" :\r\n"), std::string_view::npos) << name;
-        EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
-        names.push_back(name);
+    void SetUp() override {
+        process_stand_in& process = the_process();
+        process.environment = "PATH=/bin\0APPDATA="s + appdata + '\0';
+        process.refuse_output = false;
+        process.output_size = 0;
     }
+
+    int run(std::int32_t floor) {
+        CFG = {};
+        return run_texture_floor(floor);
+    }
+
+    std::string output() const { return std::string(the_process().written()); }
+    std::string file_line() const { return "File: " + cfg + "\r\n"; }
+
+    // The run failed with the report of this kind and message after the file line.
+    void expect_report(int status, const std::string& kind, const std::string& message) {
+        EXPECT_EQ(status, exit_failed);
+        std::vector<std::string> lines;
+        const std::string text = output();
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+        ASSERT_GE(lines.size(), 5u) << text;
+        EXPECT_EQ(lines[0] + "\r\n", file_line());
+        EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(An unhandled exception occurred at \$[0-9A-F]{8} :)")))
+            << lines[1];
+        EXPECT_EQ(lines[2], kind + " : " + message);
+        for (std::size_t at = 3; at + 1 < lines.size(); ++at)
+            EXPECT_TRUE(std::regex_match(lines[at], std::regex(R"(  \$[0-9A-F]{8})"))) << lines[at];
+        EXPECT_EQ(lines.back(), "");
+    }
+};
+
+struct floor_case {
+    std::int32_t floor;
+    std::optional<std::string> before;  // none: no file
+    std::optional<std::string> after;   // none: left as it was
+};
+
+// The files as a user may have written them, so that any rewrite shows.
+std::string as_written(const std::string& value) { return "[GRAPHICS]\n TEXTURE_MAX_LOAD = " + value + "\n"; }
+
+const floor_case floor_cases[] = {
+    {2048, as_written("1024"), graphics("2048")},
+    {2048, as_written("2047"), graphics("2048")},
+    {2048, as_written("2048"), std::nullopt},
+    {2048, as_written("2049"), std::nullopt},
+    {2048, as_written("4096"), std::nullopt},
+    {4096, as_written("2048"), graphics("4096")},
+    {4096, as_written("4096"), std::nullopt},
+    {2048, as_written("-2147483648"), graphics("2048")},
+    {2048, as_written("2147483647"), std::nullopt},
+    {2048, as_written("$1000"), std::nullopt},
+    {2048, as_written("not a number"), graphics("2048")},
+    {2048, std::nullopt, graphics("2048")},
+    {4096, std::string(""), graphics("4096")},
+};
+
+class TextureFloorRaise : public TextureFloor, public testing::WithParamInterface<floor_case> {};
+
+TEST_P(TextureFloorRaise, OnlyAValueBelowTheFloorAfterPrintingTheFileLine) {
+    const floor_case& c = GetParam();
+    if (c.before) write_bytes(cfg, *c.before);
+    EXPECT_EQ(run(c.floor), exit_completed);
+    EXPECT_EQ(output(), file_line());
+    EXPECT_EQ(read_bytes(cfg), c.after ? *c.after : *c.before);
+    EXPECT_EQ(MIN, c.floor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TextureFloorRaise, testing::ValuesIn(floor_cases));
+
+TEST_F(TextureFloor, EnvironmentNameIsMatchedIgnoringCaseInItsOrder) {
+    the_process().environment = "PATH=/bin\0appData="s + appdata + "\0APPDATA=/elsewhere\0"s;
+    write_bytes(cfg, graphics("1024"));
+    EXPECT_EQ(run(2048), exit_completed);
+    EXPECT_EQ(output(), file_line());
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+}
+
+TEST_F(TextureFloor, MissingFolderGivesTheCreateReport) {
+    the_process().environment = "APPDATA=" + folder.path_of("none") + "/";
+    cfg = folder.path_of("none") + "/\\Microsoft\\FSX\\fsx.CFG";
+    expect_report(run(2048), "FileCreateFailure", "Unable to create file \"" + cfg + "\"");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+}
+
+// A socket at the path is there but cannot be opened for reading.
+TEST_F(TextureFloor, FileThatCannotBeOpenedGivesTheOpenReport) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(cfg.size(), sizeof address.sun_path);
+    cfg.copy(address.sun_path, cfg.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    expect_report(run(2048), "FileOpenFailure", "Unable to open file \"" + cfg + "\"");
+    close(listener);
+}
+
+TEST_F(TextureFloor, Utf16TextGivesItsReportAndStays) {
+    const std::string text = "\xFF\xFE[\0G\0]\0"s;
+    write_bytes(cfg, text);
+    expect_report(run(2048), "TextEncodingFailure",
+                  "Unable to edit file \"" + cfg + "\": it holds UTF-16 text, which would not survive a rewrite");
+    EXPECT_EQ(read_bytes(cfg), text);
+}
+
+// Files may grow only so far: the new text cannot be written whole.
+TEST_F(TextureFloor, RefusedBytesGiveTheStreamWriteReport) {
+    std::string before = graphics("1024");
+    for (int at = 0; at < 100; ++at) before += "ENTRY_" + std::to_string(at) + "=some value\r\n";
+    write_bytes(cfg, before);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int status = run(2048);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, ignored);
+    expect_report(status, "StreamWriteFailure", "Stream write error");
+    EXPECT_EQ(read_bytes(cfg), before);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"data\\Microsoft\\FSX\\fsx.CFG"});
+}
+
+TEST_F(TextureFloor, RefusedOutputStopsTheRunBeforeTheFile) {
+    the_process().refuse_output = true;
+    write_bytes(cfg, graphics("1024"));
+    EXPECT_EQ(run(2048), exit_failed);
+    EXPECT_EQ(output(), "");
+    EXPECT_EQ(read_bytes(cfg), graphics("1024"));
+}
+
+// Even the environment block cannot be copied: the report needs no memory.
+TEST_F(TextureFloor, NoMemoryGivesTheOutOfMemoryReport) {
+    write_bytes(cfg, graphics("1024"));
+    refuse_allocation = true;
+    const int status = run(2048);
+    refuse_allocation = false;
+    EXPECT_EQ(status, exit_failed);
+    const std::string text = output();
+    EXPECT_TRUE(std::regex_match(text, std::regex("An unhandled exception occurred at \\$[0-9A-F]{8} :\r\n"
+                                                  "OutOfMemory : Out of memory\r\n(  \\$[0-9A-F]{8}\r\n)+\r\n")))
+        << text;
+    EXPECT_EQ(read_bytes(cfg), graphics("1024"));
 }
 
 }  // namespace

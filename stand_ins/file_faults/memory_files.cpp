@@ -16,21 +16,21 @@ path_kind probe(void* c, const std::string& path) {
 
 file_id open_read(void* c, const std::string& path) {
     auto& m = self(c);
-    if (m.fault("open_read") || !m.files.count(path)) return no_file;
+    if (!m.files.count(path)) return no_file;
     m.open[m.next_handle] = {path, m.files[path], 0, false};
     return m.next_handle++;
 }
 
 file_id open_exclusive(void* c, const std::string& path) {
     auto& m = self(c);
-    if (m.fault("open_exclusive") || !m.files.count(path) || m.read_only.count(path)) return no_file;
+    if (!m.files.count(path) || m.read_only.count(path)) return no_file;
     m.open[m.next_handle] = {path, {}, 0, true};
     return m.next_handle++;
 }
 
 file_id create_new(void* c, const std::string& path) {
     auto& m = self(c);
-    if (m.fault("create_new") || m.files.count(path) || m.directories.count(path)) return no_file;
+    if (m.files.count(path) || m.directories.count(path)) return no_file;
     m.files[path] = {};
     m.open[m.next_handle] = {path, {}, 0, true};
     return m.next_handle++;
@@ -38,7 +38,7 @@ file_id create_new(void* c, const std::string& path) {
 
 std::int64_t read(void* c, file_id file, char* buffer, std::size_t size) {
     auto& m = self(c);
-    if (m.fault("read") || !m.open.count(file)) return -1;
+    if (!m.open.count(file)) return -1;
     auto& f = m.open[file];
     const std::size_t n = std::min(size, f.snapshot.size() - f.position);
     std::memcpy(buffer, f.snapshot.data() + f.position, n);
@@ -46,8 +46,7 @@ std::int64_t read(void* c, file_id file, char* buffer, std::size_t size) {
     return static_cast<std::int64_t>(n);
 }
 
-// Not an operation that can fail, but one that may be wrong: the size is
-// only a hint.
+// The size is only a hint: it may be wrong.
 std::int64_t size(void* c, file_id file) {
     auto& m = self(c);
     if (!m.open.count(file) || m.size_unknown) return -1;
@@ -57,7 +56,7 @@ std::int64_t size(void* c, file_id file) {
 // A file's state is its name and its bytes: a write changes it.
 bool facts(void* c, file_id file, file_facts& out) {
     auto& m = self(c);
-    if (m.fault("facts") || !m.open.count(file)) return false;
+    if (!m.open.count(file)) return false;
     const std::string& path = m.open[file].path;
     out = {};
     out.index = std::hash<std::string>{}(path);
@@ -74,7 +73,7 @@ std::string final_path(void* c, file_id file) {
 std::size_t write_at(void* c, file_id file, std::uint64_t offset, const char* bytes, std::size_t size) {
     auto& m = self(c);
     if (!m.open.count(file) || !m.open[file].writing) return 0;
-    const std::size_t n = m.fault("write_at") ? size / 2 : size;
+    const std::size_t n = size;
     const std::string& path = m.open[file].path;
     std::string& contents = m.files[path];
     if (contents.size() < offset + n) contents.resize(offset + n);
@@ -85,7 +84,7 @@ std::size_t write_at(void* c, file_id file, std::uint64_t offset, const char* by
 
 bool set_size(void* c, file_id file, std::uint64_t size) {
     auto& m = self(c);
-    if (m.fault("set_size") || !m.open.count(file) || !m.open[file].writing) return false;
+    if (!m.open.count(file) || !m.open[file].writing) return false;
     const std::string& path = m.open[file].path;
     m.files[path].resize(size);
     ++m.versions[path];
@@ -94,24 +93,23 @@ bool set_size(void* c, file_id file, std::uint64_t size) {
 
 bool flush(void* c, file_id file) {
     auto& m = self(c);
-    return !m.fault("flush") && m.open.count(file);
+    return m.open.count(file) > 0;
 }
 
 bool close(void* c, file_id file) {
     auto& m = self(c);
-    const bool known = m.open.erase(file) > 0;  // closed even when reported failing
-    return !m.fault("close") && known;
+    return m.open.erase(file) > 0;
 }
 
 bool adopt_protection(void* c, const std::string& temporary, const std::string& target) {
     auto& m = self(c);
-    return !m.fault("adopt_protection") && m.files.count(temporary) && m.files.count(target);
+    return m.files.count(temporary) && m.files.count(target);
 }
 
 replace_result replace(void* c, const std::string& target, const std::string& replacement,
                        const std::string&) {
     auto& m = self(c);
-    if (m.fault("replace") || !m.files.count(replacement) || m.read_only.count(target) ||
+    if (!m.files.count(replacement) || m.read_only.count(target) ||
         m.directories.count(target))
         return replace_result::failed;
     m.files[target] = std::move(m.files[replacement]);
@@ -122,7 +120,7 @@ replace_result replace(void* c, const std::string& target, const std::string& re
 
 bool move(void* c, const std::string& from, const std::string& to) {
     auto& m = self(c);
-    if (m.fault("move") || !m.files.count(from) || m.files.count(to)) return false;
+    if (!m.files.count(from) || m.files.count(to)) return false;
     m.files[to] = std::move(m.files[from]);
     m.files.erase(from);
     return true;
@@ -130,17 +128,12 @@ bool move(void* c, const std::string& from, const std::string& to) {
 
 bool remove(void* c, const std::string& path) {
     auto& m = self(c);
-    return !m.fault("remove") && m.files.erase(path) > 0;
+    return m.files.erase(path) > 0;
 }
 
 std::uint32_t process_number(void*) { return 0x1f4; }
 
 }  // namespace
-
-bool memory_files::fault(const char* operation) {
-    trace.emplace_back(operation);
-    return operations++ == fail_at;
-}
 
 file_ops memory_files::ops() {
     return {this,  probe,      open_read, open_exclusive, create_new, read,  size,

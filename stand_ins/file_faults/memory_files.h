@@ -1,12 +1,10 @@
-// A file system in memory behind the INI document's file operations, with
-// a fault that can be planted at any operation: the chosen operation fails
-// (a write writes half its bytes), everything before and after it works.
+// A file system in memory behind the INI document's file operations. Faults
+// are planted by wrapping it in the fault layer (file_faults.h).
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "file_ops.h"
 
@@ -20,11 +18,6 @@ struct memory_files {
     long long size_error = 0;
     bool size_unknown = false;
 
-    // Operation number (from 0, counting every operation but probe) that fails.
-    long fail_at = -1;
-    long operations = 0;
-    std::vector<std::string> trace;  // operation names, in order
-
     file_ops ops();
 
     struct open_file {
@@ -35,6 +28,4 @@ struct memory_files {
     };
     std::map<file_id, open_file> open;
     file_id next_handle = 100;
-
-    bool fault(const char* operation);  // true when this operation is the one to fail
 };

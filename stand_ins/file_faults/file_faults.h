@@ -1,5 +1,6 @@
-// A file layer that forwards to the real one and fails on request: at a
-// chosen step (its first call, or a later one), by writing short at a
+// A file layer that forwards to another one (the real file system unless
+// `beneath` is set) and fails on request: at a chosen step (its first call, or
+// a later one), at the n-th operation of any kind, by writing short at a
 // chosen byte offset of a file, or with a chosen result of the replacement.
 // It logs every operation, so a test can see what was tried.
 #pragma once
@@ -32,6 +33,13 @@ struct fault_plan {
     file_step fail_at = file_step::none;
     int failing_call = 1;  // which call of that step fails, from 1
     file_step also_fail_at = file_step::none;  // its first call
+    // The operation that fails, counting from 0 every operation that can
+    // fail (all but probe, size, final_path and process_number); -1: none.
+    // Reaching past it shows in `operations`. A write failed so puts half
+    // its bytes, as a disk that fills up in the middle of it does; one
+    // failed by fail_at puts none.
+    long fail_operation = -1;
+    long operations = 0;
     // Every new file whose name ends in ".tmp" is refused, as by a folder
     // that takes no new file.
     bool refuse_temporary = false;
@@ -41,7 +49,7 @@ struct fault_plan {
     std::size_t read_fails_after = 0;
     // What size() tells instead of the truth, when set.
     std::optional<std::int64_t> told_size;
-    // What a failing replace answers (the real one is not called).
+    // What a failing replace answers (the one beneath is not called).
     replace_result replace_answer = replace_result::failed;
     // Facts reported with a later write time than the file has, from the
     // chosen call of facts on: another writer got there in between.
@@ -52,6 +60,7 @@ struct fault_plan {
     std::size_t bytes_read = 0;
     file_id written_file = no_file;
     int calls[16] = {};
+    file_ops beneath = platform_file_ops();  // the layer forwarded to
 };
 
 // Operations bound to plan, which must outlive them.

@@ -1,4 +1,4 @@
-// cfgraise.exe on a disk that is full. Run under Wine by full_disk_test.sh,
+// cfgraise.exe on a disk that is full. Run under Wine by cfgraise_full_disk_test.sh,
 // which mounts two small disks and passes their folders:
 //   --tools=<folder of cfgraise.exe>
 //   --full=<disk with no byte left>      (the new text cannot be written)
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         if (arg.rfind("--roomy=", 0) == 0) roomy_disk = arg.substr(8);
     }
     if (tools_folder.empty() || full_disk.empty() || no_inodes_disk.empty() || roomy_disk.empty()) {
-        std::fprintf(stderr, "usage: full_disk_wine_test --tools=DIR --full=DIR --no-inodes=DIR --roomy=DIR\n");
+        std::fprintf(stderr, "usage: cfgraise_full_disk_wine_test --tools=DIR --full=DIR --no-inodes=DIR --roomy=DIR\n");
         return 2;
     }
     return RUN_ALL_TESTS();

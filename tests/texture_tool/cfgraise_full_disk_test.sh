@@ -1,10 +1,10 @@
 #!/bin/sh
-# Runs full_disk_wine_test.exe against tiny disks (tmpfs mounts): one with
+# Runs cfgraise_full_disk_wine_test.exe against tiny disks (tmpfs mounts): one with
 # no byte left, one with no inode left (written in place), and one with room. The mounts live in a mount
 # namespace of this test's own, so they vanish with it whatever happens;
 # Wine runs there with a prefix of its own, since its server must see them.
 # Exits 77 (skipped) where no mount namespace or tmpfs can be had (not root).
-# Usage: full_disk_test.sh WORK_DIR PROGRAM TOOLS_DIR
+# Usage: cfgraise_full_disk_test.sh WORK_DIR PROGRAM TOOLS_DIR
 set -u
 work=$1 program=$2 tools=$3
 
