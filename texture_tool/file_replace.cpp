@@ -213,6 +213,9 @@ std::string read_whole_file(const file_ops& files, const std::string& path, file
     }
     for (std::size_t chunk = first_chunk;; chunk *= 2) {
         const std::size_t at = bytes.size();
+        // The room the size reserved is filled first, so that the block
+        // grows only for a file that grew.
+        chunk = std::max(chunk, bytes.capacity() - at);
         bytes.resize(at + chunk);
         const std::int64_t got = files.read(files.context, file.get(), bytes.data() + at, chunk);
         if (got < 0 || static_cast<std::uint64_t>(got) > chunk) cannot_open(path);
