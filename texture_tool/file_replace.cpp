@@ -203,21 +203,26 @@ std::string read_whole_file(const file_ops& files, const std::string& path, file
     if (origin.final_path.empty()) origin.final_path = path;
 
     std::string bytes;
+    std::size_t reserved = 0;
     // A size no memory could hold only costs the hint.
     const std::int64_t told = files.size ? files.size(files.context, file.get()) : -1;
     if (told > 0 && static_cast<std::uint64_t>(told) < bytes.max_size() / 2) {
         try {
             bytes.reserve(static_cast<std::size_t>(told) + 1);
+            reserved = bytes.capacity();
         } catch (const std::bad_alloc&) {
         }
     }
     for (std::size_t chunk = first_chunk;; chunk *= 2) {
         const std::size_t at = bytes.size();
-        bytes.resize(at + chunk);
-        const std::int64_t got = files.read(files.context, file.get(), bytes.data() + at, chunk);
-        if (got < 0 || static_cast<std::uint64_t>(got) > chunk) cannot_open(path);
+        // The last read before the reserved room runs out takes just that
+        // room, so that the block grows only for a file that grew.
+        const std::size_t want = reserved > at ? std::min(chunk, reserved - at) : chunk;
+        bytes.resize(at + want);
+        const std::int64_t got = files.read(files.context, file.get(), bytes.data() + at, want);
+        if (got < 0 || static_cast<std::uint64_t>(got) > want) cannot_open(path);
         bytes.resize(at + static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < chunk) break;
+        if (static_cast<std::size_t>(got) < want) break;
     }
     return bytes;
 }

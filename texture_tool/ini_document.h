@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,12 @@ enum class ini_section_form : unsigned char {
     comment,  // a comment line at the head of the file: name is the line
 };
 
+// Its entries are document.entries[first, first + count).
 struct ini_section {
     std::string_view name;
     ini_section_form form = ini_section_form::header;
-    std::vector<ini_entry> entries;
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
 struct ini_document {
@@ -51,6 +54,7 @@ struct ini_document {
     bool byte_order_mark = false;        // a UTF-8 mark led the file (kept)
     std::vector<std::string_view> head;  // lines before any section (kept)
     std::vector<ini_section> sections;
+    std::vector<ini_entry> entries;      // of every section, in file order
     file_origin origin;                  // what the last read or write found at path
     const file_ops* files = &platform_file_ops();
     // What the views point into: the bytes last parsed first, which are
@@ -71,7 +75,10 @@ void ini_parse_bytes(ini_document& document, std::string bytes);
 // First match by same_text; an empty name or one beginning with ";" finds
 // nothing. Null when nothing matches.
 const ini_section* ini_find_section(const ini_document& document, std::string_view name);
-const ini_entry* ini_find_entry(const ini_section& section, std::string_view name);
+const ini_entry* ini_find_entry(const ini_document& document, const ini_section& section,
+                                std::string_view name);
+
+std::span<const ini_entry> ini_section_entries(const ini_document& document, const ini_section& section);
 
 // The value without one matching pair of enclosing quotes; fallback when the
 // section or the entry is missing.

@@ -62,9 +62,10 @@ void expect_same_model(const ini_document& doc, const model::ini_model& m, const
         const auto& ms = m.sections[s];
         check(ds.name == ms.name && (ds.form == ini_section_form::comment) == ms.comment, when,
               "section " + printable(ms.name));
-        check(ds.entries.size() == ms.entries.size(), when, "entries of " + printable(ms.name));
+        const auto entries = ini_section_entries(doc, ds);
+        check(entries.size() == ms.entries.size(), when, "entries of " + printable(ms.name));
         for (std::size_t e = 0; e < ms.entries.size(); ++e) {
-            const auto& de = ds.entries[e];
+            const auto& de = entries[e];
             const auto& me = ms.entries[e];
             const auto form = me.role == model::ini_line_role::pair     ? ini_entry_form::pair
                               : me.role == model::ini_line_role::bare   ? ini_entry_form::bare

@@ -20,7 +20,7 @@ inline std::string ini_outline(const ini_document& d) {
     for (const ini_section& s : d.sections) {
         text.append(s.form == ini_section_form::comment ? "comment section " : "section ")
             .append(s.name) += '\n';
-        for (const ini_entry& e : s.entries) {
+        for (const ini_entry& e : ini_section_entries(d, s)) {
             text.append(e.form == ini_entry_form::pair      ? "  pair "
                         : e.form == ini_entry_form::comment ? "  comment "
                                                             : "  bare ")
