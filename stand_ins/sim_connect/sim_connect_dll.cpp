@@ -10,7 +10,7 @@
 #include "trace_channel.h"
 
 void sim_connect_record(std::string_view line) {
-    trace_channel_printf("SimConnect: %.*s", static_cast<int>(line.size()), line.data());
+    emit_trace("SimConnect: %.*s", static_cast<int>(line.size()), line.data());
 }
 
 std::int32_t sim_connect_open_result() {

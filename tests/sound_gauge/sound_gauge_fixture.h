@@ -16,7 +16,7 @@
 #include "player_binding.h"
 #include "slot_table.h"
 #include "sound_gauge_callback.h"
-#include "trace_sink.h"
+#include "trace_channel.h"
 #include "variable_store.h"
 
 inline std::vector<std::string>& collected_lines() {
