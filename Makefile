@@ -82,10 +82,10 @@ fuzz-build: deps
 	cmake --build $(FUZZ) -j $(JOBS)
 
 test-fuzz: fuzz-build
-	fuzz/run $(FUZZ) $(FUZZ_SHORT_SECONDS)
+	fuzz/run_targets $(FUZZ) $(FUZZ_SHORT_SECONDS)
 
 fuzz: fuzz-build
-	fuzz/run $(FUZZ) $(FUZZ_SECONDS)
+	fuzz/run_targets $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build dist
