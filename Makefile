@@ -12,7 +12,7 @@ WIN32   := build/win32
 PREFIX  := $(CURDIR)/$(WIN32)/wineprefix
 JOBS    ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
-WINE    := tools/wine-run $(PREFIX)
+WINE    := scripts/wine-run $(PREFIX)
 
 .PHONY: all deps native win32 win32-configure dist release check-reproducible test test-native \
         test-win32 demo wine-prefix bench clean fuzz fuzz-build test-fuzz
@@ -57,7 +57,7 @@ test-win32: win32 wine-prefix
 test: test-native test-win32 test-fuzz
 
 demo: dist wine-prefix
-	@tools/demo $(WIN32) $(PREFIX); \
+	@scripts/demo $(WIN32) $(PREFIX); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
 
 # Benchmarks build on their own (build/bench), so the tests never need
@@ -82,11 +82,11 @@ fuzz-build: deps
 	cmake --build $(FUZZ) -j $(JOBS)
 
 test-fuzz: fuzz-build
-	fuzz/run $(FUZZ) $(FUZZ_SHORT_SECONDS)
+	fuzz/run_targets $(FUZZ) $(FUZZ_SHORT_SECONDS)
 	fuzz/check_planted_faults $(FUZZ)/planted
 
 fuzz: fuzz-build
-	fuzz/run $(FUZZ) $(FUZZ_SECONDS)
+	fuzz/run_targets $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build dist

@@ -1,5 +1,6 @@
-// Cost of one gauge update against stand-ins that only return, next to a
-// bare loop that makes the same stub calls, and heap allocations per update.
+// Cost of one gauge update against stand-ins that only return (the quiet
+// panel, GaugeSound and SimConnect of stand_ins/), next to a bare loop that
+// makes the same stub calls, and heap allocations per update.
 
 #include <benchmark/benchmark.h>
 
@@ -7,10 +8,12 @@
 #include <cstdio>
 
 #include "alloc_counter.h"
-#include "noop_stand_ins.h"
 #include "panel_services.h"
 #include "payload_transfer.h"
 #include "player_binding.h"
+#include "quiet_panel.h"
+#include "quiet_sound_player.h"
+#include "sim_connect_quiet.h"
 #include "sim_link.h"
 #include "sound_polling.h"
 
@@ -62,13 +65,13 @@ std::array<text, stations + tanks> make_expressions() {
 const std::array<text, stations + tanks> expressions = make_expressions();
 
 // Called through pointers, as the gauge calls the player it resolved.
-gauge_play_sound_fn bare_play = noop_play_sound;
-gauge_stop_sound_fn bare_stop = noop_stop_sound;
-terminate_sounds_fn bare_terminate = noop_terminate_sounds;
+gauge_play_sound_fn bare_play = quiet_play_sound;
+gauge_stop_sound_fn bare_stop = quiet_stop_sound;
+terminate_sounds_fn bare_terminate = quiet_terminate_sounds;
 
-void use_noop_panels(double value) {
-    ImportTable.panels.table = &noop_panels;
-    noop_variable_value = value;
+void use_quiet_panel(double value) {
+    ImportTable.panels.table = &quiet_panel;
+    quiet_panel_value = value;
 }
 
 void sound_update_once() {
@@ -105,13 +108,13 @@ void count_allocations(benchmark::State& state, Run&& run) {
 }
 
 void sound_update(benchmark::State& state, double code) {
-    use_noop_panels(code);
+    use_quiet_panel(code);
     for (auto _ : state) sound_update_once();
     count_allocations(state, sound_update_once);
 }
 
 void sound_baseline(benchmark::State& state, double code) {
-    use_noop_panels(code);
+    use_quiet_panel(code);
     for (auto _ : state) sound_bare_calls(code);
     count_allocations(state, [code] { sound_bare_calls(code); });
 }
@@ -123,22 +126,22 @@ void transfer_bare_calls(int first, int count) {
     for (int i = first; i < first + count; ++i) {
         value = 0.0;
         panel.execute_calculator_code(expressions[i].chars, &value, nullptr, nullptr);
-        SimConnect_SetDataOnSimObject(noop_sim_link, static_cast<std::uint32_t>(i), 0, 0, 0,
+        SimConnect_SetDataOnSimObject(quiet_sim_link, static_cast<std::uint32_t>(i), 0, 0, 0,
                                       sizeof value, &value);
     }
 }
 
 template <void (*Transfer)()>
 void transfer(benchmark::State& state) {
-    use_noop_panels(0.0);
-    sim_link = noop_sim_link;
+    use_quiet_panel(0.0);
+    sim_link = quiet_sim_link;
     for (auto _ : state) Transfer();
     count_allocations(state, Transfer);
     sim_link = nullptr;
 }
 
 void transfer_baseline(benchmark::State& state, int first, int count) {
-    use_noop_panels(0.0);
+    use_quiet_panel(0.0);
     for (auto _ : state) transfer_bare_calls(first, count);
     count_allocations(state, [=] { transfer_bare_calls(first, count); });
 }

@@ -5,14 +5,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
+
+#include "constant_text.h"
 
 // A short name held inline, so the whole table is constant data.
 struct definition_text {
     char chars[48];
     constexpr const char* c_str() const { return chars; }
-    constexpr std::string_view view() const { return chars; }
 };
 
 struct data_definition {
@@ -28,38 +30,9 @@ constexpr std::size_t data_definition_count = payload_station_count + fuel_tank_
 
 namespace data_definition_detail {
 
-// Not constexpr: a table built at compile time that reaches it fails the build.
-inline void fail_the_build(const char*) {}
-
-// A station number in decimal, without leading zeros.
-struct decimal_text {
-    char chars[4]{};
-    std::size_t length = 0;
-    constexpr std::string_view view() const { return {chars, length}; }
-};
-
-constexpr decimal_text decimal(unsigned number) {
-    decimal_text text;
-    char reversed[4]{};
-    do {
-        if (text.length == sizeof reversed) fail_the_build("number too long");
-        reversed[text.length++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    for (std::size_t i = 0; i < text.length; ++i) text.chars[i] = reversed[text.length - 1 - i];
-    return text;
-}
-
-constexpr definition_text compose(std::string_view a, std::string_view b = {},
-                                  std::string_view c = {}) {
+constexpr definition_text compose(std::initializer_list<std::string_view> parts) {
     definition_text text{};
-    std::size_t at = 0;
-    for (std::string_view part : {a, b, c}) {
-        for (char ch : part) {
-            if (at + 1 >= sizeof text.chars) fail_the_build("definition text too long");
-            text.chars[at++] = ch;
-        }
-    }
+    constant_text::join(text.chars, parts);
     return text;
 }
 
@@ -76,16 +49,16 @@ constexpr std::array<data_definition, data_definition_count> make_data_definitio
     for (unsigned station = 1; station <= payload_station_count; ++station) {
         // The simulation variable takes the number after a colon, the panel
         // variable directly after the word.
-        const decimal_text number = decimal(station);
-        table[station - 1] = {station - 1, compose("PAYLOAD STATION WEIGHT:", number.view()),
+        const constant_text::decimal_text number = constant_text::decimal(station);
+        table[station - 1] = {station - 1, compose({"PAYLOAD STATION WEIGHT:", number.view()}),
                               "kilogram",
-                              compose("(L:PAYLOAD STATION WEIGHT", number.view(), ",kilogram)")};
+                              compose({"(L:PAYLOAD STATION WEIGHT", number.view(), ",kilogram)"})};
     }
     // A tank's panel variable bears the simulation variable's name.
     for (std::size_t tank = 0; tank < fuel_tank_count; ++tank) {
         const auto id = static_cast<std::uint32_t>(payload_station_count + tank);
-        table[id] = {id, compose(fuel_tank_variables[tank]), "percent",
-                     compose("(L:", fuel_tank_variables[tank], ",percent)")};
+        table[id] = {id, compose({fuel_tank_variables[tank]}), "percent",
+                     compose({"(L:", fuel_tank_variables[tank], ",percent)"})};
     }
     return table;
 }

@@ -1,6 +1,7 @@
 // The five SimConnect client calls this module makes. SimConnect.dll exports
 // them undecorated and __stdcall; the import library is generated from
-// sim_connect.def. Native tests define the same functions in a stand-in.
+// sim_connect.def. The stand-in (stand_ins/sim_connect) defines the same
+// functions from this declaration and exports them through the same .def.
 #pragma once
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+
+#include "constant_text.h"
 
 struct sound_slot {
-    std::int32_t slot_number;
     char variable_name[10];  // longest: "XMLSND200"
     char wav_path[26];       // longest: "sound\Veldmark\SND200.wav"
     char sound_name[7];      // longest: "SND200"
@@ -20,35 +20,19 @@ inline constexpr char stop_variable_name[] = "XMLStopSND";
 
 namespace slot_table_rule {
 
-// Appends text, then n in decimal without leading zeros; returns the end.
-constexpr char* append(char* out, const char* text) {
-    while (*text) *out++ = *text++;
-    return out;
-}
-
-constexpr char* append_number(char* out, int n) {
-    char digits[4]{};
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (count > 0) *out++ = digits[--count];
-    return out;
-}
-
-constexpr sound_slot make_slot(int n) {
+constexpr sound_slot make_slot(unsigned n) {
+    using constant_text::decimal;
+    using constant_text::join;
     sound_slot slot{};
-    slot.slot_number = n;
-    append_number(append(slot.variable_name, "XMLSND"), n);
-    append(append_number(append(slot.wav_path, "sound\\Veldmark\\SND"), n), ".wav");
-    append_number(append(slot.sound_name, "SND"), n);
+    join(slot.variable_name, {"XMLSND", decimal(n).view()});
+    join(slot.wav_path, {"sound\\Veldmark\\SND", decimal(n).view(), ".wav"});
+    join(slot.sound_name, {"SND", decimal(n).view()});
     return slot;
 }
 
 constexpr std::array<sound_slot, sound_slot_count> make_slot_table() {
     std::array<sound_slot, sound_slot_count> table{};
-    for (int i = 0; i < sound_slot_count; ++i) table[i] = make_slot(i + 1);
+    for (unsigned i = 0; i < sound_slot_count; ++i) table[i] = make_slot(i + 1);
     return table;
 }
 

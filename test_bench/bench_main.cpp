@@ -12,7 +12,7 @@
 #include "panel_table.h"
 #include "scenario_runner.h"
 
-// The trace channel of the stand-in libraries (stand_ins/trace_channel.h).
+// The trace channel of the stand-in libraries (stand_ins/trace_channel/trace_channel.h).
 extern "C" __declspec(dllexport) void __cdecl bench_trace(const char* line) {
     bench_record(line ? line : "");
 }

@@ -11,7 +11,7 @@
 #include "panel_stand_in.h"
 #include "stdout_capture.h"
 #include "trace_log.h"
-#include "trace_sink.h"
+#include "trace_channel.h"
 #include "value_text.h"
 #include "variable_store.h"
 

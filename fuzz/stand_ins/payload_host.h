@@ -14,8 +14,7 @@ struct state {
     payload_world::panel_state panel;
     payload_world::sim_connect_state sim;
     std::vector<payload_world::event> events;
-    std::vector<bool> connection_open{false};  // by connection number, from 1
-    int open_connections() const;
+    int open_connections() const;  // of the SimConnect stand-in
 };
 
 state& host();

@@ -1,48 +1,67 @@
 // A stand-in for SimConnect.dll: the five client calls the payload gauge
-// makes, each recorded as one text line with all of its arguments, floats
-// given exactly (shortest decimal and the IEEE bits). Handles are checked:
-// a call names the connection it was given ("handle 2" for the second one
-// opened), and says so when that connection is closed or was never opened.
-//
-// Each packaging (the DLL, the native test library) supplies the two hooks.
+// makes (declared in payload_gauge/sim_connect_api.h), with connections
+// numbered from 1 in the order they are opened, so that a call can tell
+// whether the handle it was given is open, closed, or was never handed out.
+// Each call is handed, with all of its arguments, to the packaging, which
+// supplies the hooks below: the DLL traces it as text, the native library
+// keeps the text for tests, the fuzz host turns it into model events, the
+// benchmarks drop it.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define SIM_CONNECT_API __stdcall
-#else
-#define SIM_CONNECT_API
-#endif
+#include "sim_connect_api.h"
 
-extern "C" {
-std::int32_t SIM_CONNECT_API SimConnect_Open(void** handle_out, const char* client_name,
-                                             void* window, std::uint32_t user_event,
-                                             void* event_handle, std::uint32_t config_index);
-std::int32_t SIM_CONNECT_API SimConnect_AddToDataDefinition(void* handle, std::uint32_t define_id,
-                                                            const char* datum_name,
-                                                            const char* units_name,
-                                                            std::uint32_t datum_type,
-                                                            float epsilon, std::uint32_t datum_id);
-std::int32_t SIM_CONNECT_API SimConnect_SetDataOnSimObject(void* handle, std::uint32_t define_id,
-                                                           std::uint32_t object_id,
-                                                           std::uint32_t flags,
-                                                           std::uint32_t array_count,
-                                                           std::uint32_t unit_size, void* data);
-std::int32_t SIM_CONNECT_API SimConnect_Text(void* handle, std::uint32_t text_type, float seconds,
-                                             std::uint32_t event_id, std::uint32_t data_size,
-                                             void* data);
-std::int32_t SIM_CONNECT_API SimConnect_Close(void* handle);
-}
+enum class sim_connect_call_kind : std::uint8_t { open, add_to_data_definition, set_data, text, close };
+
+// One call as it was made. Fields a call does not have stay zero.
+struct sim_connect_call {
+    sim_connect_call_kind kind;
+    sim_connect_result result;
+    // The handle given, the connection it names (0: null or never handed
+    // out) and whether that connection was open when the call came.
+    sim_connect_handle handle;
+    std::uint32_t connection;
+    bool connection_open;
+    // Open
+    bool handle_out_null;
+    const char* client_name;
+    void* window;
+    std::uint32_t user_event;
+    void* event_handle;
+    std::uint32_t config_index;
+    std::uint32_t opened;  // the connection it opened, 0 for none
+    // AddToDataDefinition, SetDataOnSimObject
+    std::uint32_t define_id;
+    const char* datum_name;
+    const char* units_name;
+    std::uint32_t datum_type;
+    float epsilon;
+    std::uint32_t datum_id;
+    std::uint32_t object_id;
+    std::uint32_t flags;
+    std::uint32_t array_count;
+    std::uint32_t unit_size;
+    // Text (data and data_size also for SetDataOnSimObject, with unit_size)
+    std::uint32_t text_type;
+    float seconds;
+    std::uint32_t event_id;
+    std::uint32_t data_size;
+    const void* data;
+};
 
 // Hooks of the packaging.
-void sim_connect_record(std::string_view line);  // one call, formatted
-std::int32_t sim_connect_open_result();          // what the next Open returns
+void sim_connect_observe(const sim_connect_call& call);  // after each call
+sim_connect_result sim_connect_open_result();           // what the next Open returns
+sim_connect_handle sim_connect_failed_open_handle();    // what a failed Open leaves in *handle_out
 
-// Forgets every connection; the next Open hands out handle 1 again.
+// Forgets every connection; the next Open hands out connection 1 again.
 void sim_connect_forget_connections();
 
-// What a failed Open leaves in *handle_out: not null, so that a caller who
-// keeps it shows up as "unknown" in later calls.
-inline void* const sim_connect_junk_handle = reinterpret_cast<void*>(std::uintptr_t{0xBAADF00D});
+// How many connections are open now.
+int sim_connect_open_connections();
+
+// What a failed Open leaves by default: not null, so that a caller who keeps
+// it shows up as "unknown" in later calls.
+inline const sim_connect_handle sim_connect_junk_handle =
+    reinterpret_cast<sim_connect_handle>(std::uintptr_t{0xBAADF00D});

@@ -4,20 +4,21 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <string>
 
-#include "sim_connect_calls.h"
+#include "sim_connect_call_text.h"
 #include "trace_channel.h"
 
-void sim_connect_record(std::string_view line) {
-    trace_channel_printf("SimConnect: %.*s", static_cast<int>(line.size()), line.data());
+void sim_connect_observe(const sim_connect_call& call) {
+    emit_trace("SimConnect: %s", describe_sim_connect_call(call).c_str());
 }
 
-std::int32_t sim_connect_open_result() {
+sim_connect_result sim_connect_open_result() {
     char text[32];
     const DWORD length = GetEnvironmentVariableA("SIMCONNECT_OPEN_RESULT", text, sizeof text);
     if (length == 0 || length >= sizeof text) return 0;
-    return static_cast<std::int32_t>(std::strtoul(text, nullptr, 0));
+    return static_cast<sim_connect_result>(std::strtoul(text, nullptr, 0));
 }
+
+sim_connect_handle sim_connect_failed_open_handle() { return sim_connect_junk_handle; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

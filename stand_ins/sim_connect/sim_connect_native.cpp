@@ -1,3 +1,4 @@
+#include "sim_connect_call_text.h"
 #include "sim_connect_stand_in.h"
 
 namespace {
@@ -6,12 +7,14 @@ std::int32_t open_result = 0;
 void (*line_observer)(const std::string& line) = nullptr;
 }  // namespace
 
-void sim_connect_record(std::string_view line) {
-    recorded.emplace_back(line);
+void sim_connect_observe(const sim_connect_call& call) {
+    recorded.push_back(describe_sim_connect_call(call));
     if (line_observer != nullptr) line_observer(recorded.back());
 }
 
-std::int32_t sim_connect_open_result() { return open_result; }
+sim_connect_result sim_connect_open_result() { return open_result; }
+
+sim_connect_handle sim_connect_failed_open_handle() { return sim_connect_junk_handle; }
 
 namespace sim_connect_stand_in {
 

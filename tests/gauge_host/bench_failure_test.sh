@@ -3,7 +3,7 @@
 # message naming the scenario line and what was found instead.
 # Usage: bench_failure_test.sh BENCH WINE_PREFIX SCENARIO_DIR PROBE_MODULE
 bench=$1 prefix=$2 scenarios=$3 probe=$4
-run=$(dirname "$0")/../../tools/wine-run
+run=$(dirname "$0")/../../scripts/wine-run
 status=0
 
 check() {  # scenario, expected exit status, text the output must hold

@@ -199,7 +199,7 @@ void thread_comes_and_goes() {
 
 }  // namespace
 
-// The stand-in libraries report each call here (stand_ins/trace_channel.h).
+// The stand-in libraries report each call here (stand_ins/trace_channel/trace_channel.h).
 extern "C" __declspec(dllexport) void __cdecl bench_trace(const char* line) {
     const std::string_view text(line ? line : "");
     if (text.starts_with("GaugeSound: Gauge") || text.starts_with("GaugeSound: Terminate"))

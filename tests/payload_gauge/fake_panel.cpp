@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "calculator_code_reader.h"
 #include "console_output.h"
 #include "panel_table.h"
 #include "panel_services.h"
@@ -26,44 +27,27 @@ std::string pointer(const void* p) {
     return text;
 }
 
-// "(L:NAME,unit)" gives NAME; "VALUE (>L:NAME,unit)" gives NAME and VALUE.
-struct parsed_code {
-    bool is_write = false;
-    std::string name;
-    double value = 0.0;
-    bool valid = false;
-};
+// The variables behind the stand-in's calculator code reader; the name of
+// the last one read decides whether the read is silent.
+std::string last_read;
 
-parsed_code parse(std::string_view code) {
-    parsed_code parsed;
-    std::string_view rest = code;
-    if (const auto space = code.find(" (>L:"); space != std::string_view::npos) {
-        parsed.is_write = true;
-        const auto [end, error] = std::from_chars(code.data(), code.data() + space, parsed.value);
-        if (error != std::errc{} || end != code.data() + space) return parsed;
-        rest = code.substr(space + 5);
-    } else if (code.starts_with("(L:")) {
-        rest = code.substr(3);
-    } else {
-        return parsed;
-    }
-    const auto comma = rest.find(',');
-    if (comma == std::string_view::npos || !rest.ends_with(')')) return parsed;
-    parsed.name = std::string(rest.substr(0, comma));
-    parsed.valid = true;
-    return parsed;
+double read_variable(std::string_view name) {
+    last_read = std::string(name);
+    return panel->variables[last_read];
+}
+
+void write_variable(std::string_view name, double value) {
+    panel->variables[std::string(name)] = value;
 }
 
 std::int32_t FSAPI execute_calculator_code(const char* code, double* fvalue, std::int32_t* ivalue,
                                            const char** svalue) {
     fake_panel& p = *panel;
-    const parsed_code parsed = parse(code);
+    last_read.clear();
+    const calculator_result result = run_calculator_code(code, {read_variable, write_variable});
     std::string line = "calc \"" + std::string(code) + "\"";
-    if (parsed.is_write) {
-        if (parsed.valid) p.variables[parsed.name] = parsed.value;
-    }
-    const bool silent = p.silent_reads.count(parsed.name) != 0;
-    const double value = parsed.valid && !parsed.is_write ? p.variables[parsed.name] : 0.0;
+    const bool silent = !last_read.empty() && p.silent_reads.count(last_read) != 0;
+    const double value = result.understood && result.has_value ? result.value : 0.0;
     if (fvalue != nullptr && ivalue == nullptr && svalue == nullptr) {
         line += " float(in " + number(*fvalue) + ")";
         if (!silent) {
@@ -81,7 +65,7 @@ std::int32_t FSAPI execute_calculator_code(const char* code, double* fvalue, std
                 (svalue ? " string" : "");
     }
     p.log.push_back(line);
-    return parsed.valid ? 1 : 0;
+    return result.understood ? 1 : 0;
 }
 
 void log_element(const char* service, void* element, const std::string& argument = {}) {

@@ -1,5 +1,5 @@
 // A panel system for unit tests of the payload gauge: named variables
-// reached through the two calculator-code forms, every service call written
+// reached through the stand-in's calculator code reader, every service call written
 // into one log together with the SimConnect stand-in's calls and the
 // module's standard output, in the order they happen.
 #pragma once

@@ -29,7 +29,7 @@ struct routine_case {
     std::string expected;
 };
 
-TEST(payload_header_routines, forward_to_the_element_list_services) {
+TEST(PayloadHeaderRoutines, forward_to_the_element_list_services) {
     const routine_case cases[] = {
         {"query", [] { payload_gauge_header.query_routine(); }, "element_list_query(" + element() + ")"},
         {"install", [] { payload_gauge_header.install_routine(reinterpret_cast<void*>(0x1234)); },
@@ -54,7 +54,7 @@ TEST(payload_header_routines, forward_to_the_element_list_services) {
     }
 }
 
-TEST(payload_header_routines, follow_the_element_list_the_header_names) {
+TEST(PayloadHeaderRoutines, follow_the_element_list_the_header_names) {
     // The first element is looked up through the header, not held elsewhere.
     ELEMENT_STATIC_IMAGE other{};
     ELEMENT_STATIC_IMAGE* other_list[] = {&other, nullptr};

@@ -198,9 +198,9 @@ std::string test_name(const char* text) {
     return name;
 }
 
-class payload_lifecycle : public testing::TestWithParam<lifecycle_case> {};
+class PayloadLifecycle : public testing::TestWithParam<lifecycle_case> {};
 
-TEST_P(payload_lifecycle, service_calls_and_flags) {
+TEST_P(PayloadLifecycle, service_calls_and_flags) {
     const lifecycle_case& c = GetParam();
     fake_panel& panel = install_fake_panel();
     sim_link = nullptr;  // a fresh load
@@ -225,10 +225,10 @@ TEST_P(payload_lifecycle, service_calls_and_flags) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, payload_lifecycle, testing::ValuesIn(lifecycle_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, PayloadLifecycle, testing::ValuesIn(lifecycle_cases),
                          [](const auto& info) { return test_name(info.param.name); });
 
-TEST(payload_link, failed_open_writes_exactly_the_failure_bytes_and_leaves_no_handle) {
+TEST(PayloadLink, failed_open_writes_exactly_the_failure_bytes_and_leaves_no_handle) {
     fake_panel& panel = install_fake_panel();
     sim_link = nullptr;
     sim_connect_stand_in::set_open_result(e_fail);  // the stand-in leaves junk in the handle
@@ -239,7 +239,7 @@ TEST(payload_link, failed_open_writes_exactly_the_failure_bytes_and_leaves_no_ha
     EXPECT_EQ(sim_link, nullptr);
 }
 
-TEST(payload_link, open_with_a_positive_result_counts_as_success) {
+TEST(PayloadLink, open_with_a_positive_result_counts_as_success) {
     fake_panel& panel = install_fake_panel();
     sim_link = nullptr;
     sim_connect_stand_in::set_open_result(1);  // S_FALSE

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "gauge_records_check.h"
 #include "module_image.h"
 
 namespace {
 
 const std::string module_path = PAYLOAD_MODULE_PATH;
 
-class payload_image : public testing::Test {
+class PayloadImage : public testing::Test {
 protected:
     static void SetUpTestSuite() { module = map_module_image(module_path); }
     void SetUp() override { ASSERT_NE(module, nullptr) << "cannot map " << module_path; }
@@ -29,25 +30,9 @@ protected:
         return reinterpret_cast<const T*>(GetProcAddress(module, export_name));
     }
 };
-HMODULE payload_image::module = nullptr;
+HMODULE PayloadImage::module = nullptr;
 
-// Little-endian 32-bit word at a byte offset of a record.
-std::uint32_t word_at(const void* record, std::size_t offset) {
-    std::uint32_t value;
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-const void* pointer_at(const void* record, std::size_t offset) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(word_at(record, offset)));
-}
-
-void expect_zero(const void* record, std::size_t from, std::size_t to, const char* what) {
-    for (std::size_t offset = from; offset < to; offset += 4)
-        EXPECT_EQ(word_at(record, offset), 0u) << what << " at offset " << offset;
-}
-
-TEST_F(payload_image, exports_exactly_the_two_records_as_data) {
+TEST_F(PayloadImage, exports_exactly_the_two_records_as_data) {
     std::vector<std::string> names;
     for (const exported_symbol& symbol : exported_symbols(module)) {
         names.push_back(symbol.name);
@@ -57,7 +42,7 @@ TEST_F(payload_image, exports_exactly_the_two_records_as_data) {
     EXPECT_EQ(names, (std::vector<std::string>{"ImportTable", "Linkage"}));
 }
 
-TEST_F(payload_image, imports_windows_libraries_and_the_five_simconnect_calls) {
+TEST_F(PayloadImage, imports_windows_libraries_and_the_five_simconnect_calls) {
     bool sim_connect = false;
     for (const std::string& library : imported_libraries(module)) {
         if (library == "SimConnect.dll") {
@@ -76,7 +61,7 @@ TEST_F(payload_image, imports_windows_libraries_and_the_five_simconnect_calls) {
                                         "SimConnect_Text"}));
 }
 
-TEST_F(payload_image, bitmap_1280_is_20_by_20_of_one_green) {
+TEST_F(PayloadImage, bitmap_1280_is_20_by_20_of_one_green) {
     const auto bitmap = read_bitmap(module, 1280, 1033);
     ASSERT_TRUE(bitmap.has_value());
     EXPECT_EQ(bitmap->width, 20);
@@ -90,7 +75,7 @@ TEST_F(payload_image, bitmap_1280_is_20_by_20_of_one_green) {
     EXPECT_EQ(others, 0) << "pixels not red 18, green 105, blue 16";
 }
 
-TEST_F(payload_image, manifest_binds_the_simconnect_assembly_and_nothing_else) {
+TEST_F(PayloadImage, manifest_binds_the_simconnect_assembly_and_nothing_else) {
     const auto bytes = resource_bytes(module, MAKEINTRESOURCEA(24), 2, 1033);
     ASSERT_TRUE(bytes.has_value()) << "no manifest of type 24, id 2, language 1033";
     const std::string manifest(bytes->begin(), bytes->end());
@@ -138,13 +123,13 @@ std::vector<std::string> resource_list(HMODULE module) {
     return found;
 }
 
-TEST_F(payload_image, resources_are_the_bitmap_the_version_and_the_manifest_in_us_english) {
+TEST_F(PayloadImage, resources_are_the_bitmap_the_version_and_the_manifest_in_us_english) {
     // RT_BITMAP 2, RT_VERSION 16, RT_MANIFEST 24.
     EXPECT_EQ(resource_list(module),
               (std::vector<std::string>{"16/1/1033", "2/1280/1033", "24/2/1033"}));
 }
 
-TEST(payload_version, version_resource) {
+TEST(PayloadVersion, version_resource) {
     const auto version = read_version(module_path);
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(std::vector<std::uint16_t>(version->file_version, version->file_version + 4),
@@ -158,57 +143,16 @@ TEST(payload_version, version_resource) {
     EXPECT_EQ(read_version_string(module_path, "ProductVersion"), "1.1.1");
 }
 
-TEST_F(payload_image, import_table_waits_for_the_panel_table) {
-    const auto* table = record<unsigned char>("ImportTable");
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(word_at(table, 0), 0x0Fu);
-    EXPECT_EQ(word_at(table, 4), 0u);
-    EXPECT_EQ(word_at(table, 8), 0u);
-    EXPECT_EQ(word_at(table, 12), 0u);
+TEST_F(PayloadImage, records_as_the_panel_system_reads_them) {
+    expect_gauge_records(module, {.name = "payload",
+                                  .bitmap_id = 1280,
+                                  .image_flags = 0x03,
+                                  .size_mm = 100,
+                                  .header_routines = true,
+                                  .mouse_rects = true});
 }
 
-TEST_F(payload_image, linkage_gauge_header_and_element) {
-    const auto* linkage = record<unsigned char>("Linkage");
-    ASSERT_NE(linkage, nullptr);
-    EXPECT_EQ(word_at(linkage, 0), 0x13u);
-    EXPECT_TRUE(points_into_code(module, pointer_at(linkage, 4))) << "module init";
-    EXPECT_TRUE(points_into_code(module, pointer_at(linkage, 8))) << "module deinit";
-    EXPECT_EQ(word_at(linkage, 12), 0u);
-    EXPECT_EQ(word_at(linkage, 16), 0u);
-    EXPECT_EQ(word_at(linkage, 20), 0x900u);
-    EXPECT_EQ(word_at(linkage, 28), 0u) << "the gauge table holds one header";
-
-    const void* header = pointer_at(linkage, 24);
-    ASSERT_TRUE(points_into_image(module, header));
-    ASSERT_TRUE(points_into_image(module, static_cast<const unsigned char*>(header) + 251))
-        << "the whole 252-byte record lies in the image";
-    EXPECT_EQ(word_at(header, 0), 800u);
-    EXPECT_STREQ(static_cast<const char*>(pointer_at(header, 4)), "payload");
-    const void* element_list = pointer_at(header, 8);
-    ASSERT_TRUE(points_into_image(module, element_list));
-    const void* element = pointer_at(element_list, 0);
-    EXPECT_EQ(pointer_at(element_list, 4), nullptr);
-    for (std::size_t routine = 12; routine <= 36; routine += 4)
-        EXPECT_TRUE(points_into_code(module, pointer_at(header, routine))) << "routine at " << routine;
-    EXPECT_EQ(word_at(header, 40), 0u);
-    EXPECT_EQ(word_at(header, 44), 100u);
-    expect_zero(header, 48, 80, "header");
-    const void* mouse_rects = pointer_at(header, 80);
-    EXPECT_TRUE(points_into_image(module, mouse_rects));
-    EXPECT_TRUE(points_into_code(module, pointer_at(header, 84))) << "gauge callback";
-    expect_zero(header, 88, 252, "header: every field after the callback, to the record's end");
-
-    ASSERT_TRUE(points_into_image(module, element));
-    EXPECT_EQ(word_at(element, 0), 0u) << "static image";
-    EXPECT_EQ(word_at(element, 4), 1280u);
-    expect_zero(element, 8, 32, "element position");
-    EXPECT_EQ(pointer_at(element, 32), header);
-    expect_zero(element, 36, 48, "element links");
-    EXPECT_EQ(word_at(element, 48), 0x03u);
-    expect_zero(element, 52, 96, "element");
-}
-
-TEST_F(payload_image, five_mouse_rectangles_with_the_tool_tip_in_entry_two) {
+TEST_F(PayloadImage, five_mouse_rectangles_with_the_tool_tip_in_entry_two) {
     const void* header = pointer_at(record<unsigned char>("Linkage"), 24);
     const auto* rects = static_cast<const unsigned char*>(pointer_at(header, 80));
     struct expected_rect {

@@ -47,7 +47,7 @@ std::vector<std::string> set_lines(const fake_panel& panel) {
     return sets;
 }
 
-TEST(data_definitions, added_in_id_order_one_float64_datum_each) {
+TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
     fake_panel& panel = install_fake_panel();
     sim_link = nullptr;
     open_sim_link();
@@ -67,7 +67,7 @@ TEST(data_definitions, added_in_id_order_one_float64_datum_each) {
     EXPECT_EQ(std::vector<std::string>(panel.log.begin() + 1, panel.log.end() - 1), expected);
 }
 
-TEST(payload_transfer, reads_and_sets_every_station_in_turn_written_or_not) {
+TEST(PayloadTransfer, reads_and_sets_every_station_in_turn_written_or_not) {
     fake_panel& panel = linked_panel();
     panel.variables["PAYLOAD STATION WEIGHT3"] = 80.5;
     panel.variables["PAYLOAD STATION WEIGHT40"] = 7;
@@ -87,7 +87,7 @@ TEST(payload_transfer, reads_and_sets_every_station_in_turn_written_or_not) {
     EXPECT_EQ(panel.log, expected);
 }
 
-TEST(fuel_transfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
+TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
     fake_panel& panel = linked_panel();
     for (int tank = 0; tank < 11; ++tank) panel.variables[tanks[tank]] = tank + 0.5;
 
@@ -131,9 +131,9 @@ const value_case value_cases[] = {
 
 void PrintTo(const value_case& c, std::ostream* os) { *os << c.variable << " = " << c.sent; }
 
-class transferred_value : public testing::TestWithParam<value_case> {};
+class TransferredValue : public testing::TestWithParam<value_case> {};
 
-TEST_P(transferred_value, reaches_its_definition_unchanged) {
+TEST_P(TransferredValue, reaches_its_definition_unchanged) {
     const value_case& c = GetParam();
     fake_panel& panel = linked_panel();
     panel.variables[c.variable] = c.value;
@@ -147,9 +147,9 @@ TEST_P(transferred_value, reaches_its_definition_unchanged) {
     EXPECT_EQ(sets[c.define - first], set_line(c.define, c.sent));
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, transferred_value, testing::ValuesIn(value_cases));
+INSTANTIATE_TEST_SUITE_P(Cases, TransferredValue, testing::ValuesIn(value_cases));
 
-TEST(payload_transfer, a_read_that_yields_nothing_sends_zero_not_the_previous_weight) {
+TEST(PayloadTransfer, a_read_that_yields_nothing_sends_zero_not_the_previous_weight) {
     fake_panel& panel = linked_panel();
     panel.variables["PAYLOAD STATION WEIGHT4"] = 95;
     panel.variables["PAYLOAD STATION WEIGHT5"] = 60;
@@ -163,7 +163,7 @@ TEST(payload_transfer, a_read_that_yields_nothing_sends_zero_not_the_previous_we
     EXPECT_EQ(sets[4], set_line(4, "0 [0x0]"));
 }
 
-TEST(transfers, send_nothing_without_an_open_link) {
+TEST(Transfers, send_nothing_without_an_open_link) {
     fake_panel& panel = install_fake_panel();
     sim_link = nullptr;
 

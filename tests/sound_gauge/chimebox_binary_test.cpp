@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "gauge_records_check.h"
 #include "module_image.h"
 #include "panel_api.h"
 
@@ -31,13 +32,8 @@ protected:
 
 // The record as 32-bit words, read from the loaded module's memory.
 std::vector<std::uint32_t> words(const void* record, std::size_t bytes) {
-    std::vector<std::uint32_t> out(bytes / 4);
-    std::memcpy(out.data(), record, bytes);
-    return out;
+    return record_words(record, 0, bytes);
 }
-
-template <typename T>
-T* at(std::uint32_t word) { return reinterpret_cast<T*>(static_cast<std::uintptr_t>(word)); }
 
 TEST_F(ChimeboxBinary, ExportsExactlyTheTwoRecordsAsData) {
     const auto symbols = exported_symbols(module);
@@ -84,43 +80,12 @@ TEST_F(ChimeboxBinary, VersionResource) {
 }
 
 TEST_F(ChimeboxBinary, RecordBytesAsLoaded) {
-    const auto* import_table = data_export<const void>("ImportTable");
-    const auto* linkage = data_export<const void>("Linkage");
-    ASSERT_TRUE(import_table && linkage);
-
-    EXPECT_EQ(words(import_table, 16), (std::vector<std::uint32_t>{0x0F, 0, 0, 0}));
-
-    const auto link = words(linkage, 32);
-    EXPECT_EQ(link[0], 0x13u);
-    EXPECT_TRUE(points_into_code(module, at<void>(link[1]))) << "module init";
-    EXPECT_TRUE(points_into_code(module, at<void>(link[2]))) << "module deinit";
-    EXPECT_EQ(std::vector<std::uint32_t>(link.begin() + 3, link.begin() + 6),
-              (std::vector<std::uint32_t>{0, 0, 0x900}));
-    ASSERT_TRUE(points_into_image(module, at<void>(link[6]))) << "gauge header";
-    ASSERT_TRUE(points_into_image(module, at<unsigned char>(link[6]) + 251))
-        << "the whole 252-byte record lies in the image";
-    EXPECT_EQ(link[7], 0u) << "the gauge table ends after one header";
-
-    const auto header = words(at<void>(link[6]), sizeof(GAUGEHDR));
-    ASSERT_EQ(header.size(), 63u) << "the whole 252-byte record";
-    EXPECT_EQ(header[0], 800u);
-    EXPECT_STREQ(at<const char>(header[1]), "KWTR_XMLSound");
-    for (int i = 3; i <= 10; ++i) EXPECT_EQ(header[i], 0u) << "header word " << i;
-    EXPECT_EQ(header[11], 100u) << "default size";
-    for (int i = 12; i <= 20; ++i) EXPECT_EQ(header[i], 0u) << "header word " << i;
-    EXPECT_TRUE(points_into_code(module, at<void>(header[21]))) << "gauge callback";
-    for (int i = 22; i < 63; ++i) EXPECT_EQ(header[i], 0u) << "header word " << i;
-
-    const auto list = words(at<void>(header[2]), 8);
-    ASSERT_TRUE(points_into_image(module, at<void>(list[0])));
-    EXPECT_EQ(list[1], 0u) << "one element, then null";
-
-    const auto element = words(at<void>(list[0]), 96);
-    std::vector<std::uint32_t> expected(24, 0);
-    expected[1] = 4096;
-    expected[8] = link[6];
-    expected[12] = 0x83;
-    EXPECT_EQ(element, expected);
+    expect_gauge_records(module, {.name = "KWTR_XMLSound",
+                                  .bitmap_id = 4096,
+                                  .image_flags = 0x83,
+                                  .size_mm = 100,
+                                  .header_routines = false,
+                                  .mouse_rects = false});
 }
 
 TEST_F(ChimeboxBinary, ModuleInitAndDeinitChangeNothing) {

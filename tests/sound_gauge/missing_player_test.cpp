@@ -60,46 +60,50 @@ struct missing_export_case {
     lines kill_calls;         // GaugeSound and FreeLibrary at kill
 };
 
-TEST_F(MissingSoundPlayer, ALackingExportLeavesOnlyItsRequestsWaiting) {
-    const missing_export_case cases[] = {
-        {"GaugePlaySound",
-         {fake_stop_sound(), fake_terminate_sounds()},
-         {R"(GaugeSound: GaugeStopSound("SND3"))", "GaugeSound: TerminateSounds()"},
-         {1, 2, 0, 0},
-         {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}},
-        {"GaugeStopSound",
-         {fake_play_sound(), fake_terminate_sounds()},
-         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
-          R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
-          "GaugeSound: TerminateSounds()"},
-         {0, 0, 3, 0},
-         {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}},
-        {"TerminateSounds",
-         {fake_play_sound(), fake_stop_sound()},
-         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
-          R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
-          R"(GaugeSound: GaugeStopSound("SND3"))"},
-         {0, 0, 0, 1},
-         {"kernel32: FreeLibrary(#1)"}},
-    };
-    for (const missing_export_case& c : cases) {
-        SCOPED_TRACE(c.missing);
-        SetUp();
-        fake_library_install("GaugeSound", c.exports);
-        initialize();
-        request_one_of_each();
-        sound_calls();
-        update();
-        EXPECT_EQ(sound_calls(), c.calls);
-        const char* names[] = {"XMLSND1", "XMLSND2", "XMLSND3", "XMLStopSND"};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(variable_value_by_name(names[i]), c.values_after[i]) << names[i];
-        kill();
-        lines kill_calls;
-        for (const std::string& line : take({"kernel32", "GaugeSound"}))
-            if (!line.starts_with("kernel32: Get")) kill_calls.push_back(line);
-        EXPECT_EQ(kill_calls, c.kill_calls);
-        EXPECT_EQ(fake_library_references("GaugeSound"), 0);
-    }
+const missing_export_case missing_export_cases[] = {
+    {"GaugePlaySound",
+     {fake_stop_sound(), fake_terminate_sounds()},
+     {R"(GaugeSound: GaugeStopSound("SND3"))", "GaugeSound: TerminateSounds()"},
+     {1, 2, 0, 0},
+     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}},
+    {"GaugeStopSound",
+     {fake_play_sound(), fake_terminate_sounds()},
+     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
+      R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
+      "GaugeSound: TerminateSounds()"},
+     {0, 0, 3, 0},
+     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}},
+    {"TerminateSounds",
+     {fake_play_sound(), fake_stop_sound()},
+     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
+      R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
+      R"(GaugeSound: GaugeStopSound("SND3"))"},
+     {0, 0, 0, 1},
+     {"kernel32: FreeLibrary(#1)"}},
+};
+
+class MissingSoundPlayerExport : public SoundGaugeTest,
+                                 public ::testing::WithParamInterface<missing_export_case> {};
+
+TEST_P(MissingSoundPlayerExport, LeavesOnlyItsRequestsWaiting) {
+    const missing_export_case& c = GetParam();
+    SCOPED_TRACE(c.missing);
+    fake_library_install("GaugeSound", c.exports);
+    initialize();
+    request_one_of_each();
+    sound_calls();
+    update();
+    EXPECT_EQ(sound_calls(), c.calls);
+    const char* names[] = {"XMLSND1", "XMLSND2", "XMLSND3", "XMLStopSND"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(variable_value_by_name(names[i]), c.values_after[i]) << names[i];
+    kill();
+    lines kill_calls;
+    for (const std::string& line : take({"kernel32", "GaugeSound"}))
+        if (!line.starts_with("kernel32: Get")) kill_calls.push_back(line);
+    EXPECT_EQ(kill_calls, c.kill_calls);
+    EXPECT_EQ(fake_library_references("GaugeSound"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingSoundPlayerExport, ::testing::ValuesIn(missing_export_cases));
 
 }  // namespace

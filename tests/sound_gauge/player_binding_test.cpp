@@ -6,17 +6,34 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-const lines resolve_from_1 = {
-    R"(kernel32: GetProcAddress(#1, "GaugePlaySound") -> found)",
-    R"(kernel32: GetProcAddress(#1, "GaugeStopSound") -> found)",
-    R"(kernel32: GetProcAddress(#1, "TerminateSounds") -> found)",
-};
-
 lines join(std::initializer_list<lines> parts) {
     lines all;
     for (const lines& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
+
+// The binding sequences, by the handle the fake hands out (#1, #2, ...).
+lines resolved_from(int handle) {
+    const std::string h = "#" + std::to_string(handle);
+    return {"kernel32: GetProcAddress(" + h + ", \"GaugePlaySound\") -> found",
+            "kernel32: GetProcAddress(" + h + ", \"GaugeStopSound\") -> found",
+            "kernel32: GetProcAddress(" + h + ", \"TerminateSounds\") -> found"};
+}
+
+// An update's or a kill's binding when the library is loaded.
+lines found_by_name(int handle) {
+    return join({{"kernel32: GetModuleHandleA(\"GaugeSound\") -> #" + std::to_string(handle)},
+                 resolved_from(handle)});
+}
+
+// An update's binding when the library is gone: it is loaded again.
+lines loaded_again(int handle) {
+    return join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
+                  "kernel32: LoadLibraryA(\"GaugeSound\") -> #" + std::to_string(handle)},
+                 resolved_from(handle)});
+}
+
+const lines resolve_from_1 = resolved_from(1);
 
 using SoundPlayerBinding = SoundGaugeTest;
 
@@ -55,7 +72,7 @@ TEST_F(SoundPlayerBinding, UpdateLooksTheLibraryUpByNameBeforeAnythingElse) {
     const lines all = take({"kernel32", "panel"});
     ASSERT_GE(all.size(), 4u);
     EXPECT_EQ(lines(all.begin(), all.begin() + 4),
-              join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"}, resolve_from_1}));
+              found_by_name(1));
     EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "a look-up takes no reference";
 }
 
@@ -66,27 +83,8 @@ TEST_F(SoundPlayerBinding, UpdateAfterTheLibraryWasUnloadedLoadsItAgainBeforePol
     collected_lines().clear();
     update();
     const lines all = take({"kernel32", "GaugeSound"});
-    EXPECT_EQ(all, (lines{
-                       R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
-                       R"(kernel32: LoadLibraryA("GaugeSound") -> #2)",
-                       R"(kernel32: GetProcAddress(#2, "GaugePlaySound") -> found)",
-                       R"(kernel32: GetProcAddress(#2, "GaugeStopSound") -> found)",
-                       R"(kernel32: GetProcAddress(#2, "TerminateSounds") -> found)",
-                       R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
-                   }));
-}
-
-TEST_F(SoundPlayerBinding, KillStopsAllSoundsThenDropsTheOneReference) {
-    initialize();
-    update();
-    update();
-    library_calls();
-    kill();
-    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
-                                     resolve_from_1,
-                                     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}}));
-    EXPECT_EQ(fake_library_references("GaugeSound"), 0);
-    EXPECT_EQ(sound_player.library, nullptr);
+    EXPECT_EQ(all, join({loaded_again(2),
+                         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))"}}));
 }
 
 TEST_F(SoundPlayerBinding, InitialiseAfterKillLoadsTheLibraryAgain) {
@@ -109,14 +107,8 @@ TEST_F(SoundPlayerBinding, KillOfOneInstanceReleasesTheLibraryTheOtherBindsAgain
     variable_set_by_name("XMLSND1", 1);
     update();  // second instance
     EXPECT_EQ(library_calls(),
-              (lines{
-                  R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
-                  R"(kernel32: LoadLibraryA("GaugeSound") -> #2)",
-                  R"(kernel32: GetProcAddress(#2, "GaugePlaySound") -> found)",
-                  R"(kernel32: GetProcAddress(#2, "GaugeStopSound") -> found)",
-                  R"(kernel32: GetProcAddress(#2, "TerminateSounds") -> found)",
-                  R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
-              }));
+              join({loaded_again(2),
+                    {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))"}}));
 }
 
 // Another add-on of the aircraft holds GaugeSound with a reference of its own.
@@ -133,33 +125,64 @@ TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
     EXPECT_EQ(fake_library_references("GaugeSound"), 2);
     library_calls();
     kill();
-    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
-                                     resolve_from_1,
+    EXPECT_EQ(library_calls(), join({found_by_name(1),
                                      {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}}));
     EXPECT_EQ(fake_library_references("GaugeSound"), 1);
     update();  // the second instance finds the library by name and takes nothing
     library_calls();
     kill();
-    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
-                                     resolve_from_1, {"GaugeSound: TerminateSounds()"}}))
+    EXPECT_EQ(library_calls(), join({found_by_name(1), {"GaugeSound: TerminateSounds()"}}))
         << "no FreeLibrary for a handle found by name";
     EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "the other holder's reference stays";
     EXPECT_EQ(sound_player.library, nullptr);
 }
 
-TEST_F(SoundPlayerBinding, ALibraryFoundByNameAtEveryUpdateIsNeverFreed) {
-    fake_library_uninstall("GaugeSound");
-    initialize();  // nothing to load
-    install_fake_sound_player();
-    another_holder_loads_the_player();
-    update();
-    update();
+// A kill after different histories: the calls it makes and the references
+// left. It always stops every sound and drops the binding; it frees only a
+// reference the module took itself.
+struct kill_case {
+    const char* what;
+    void (*arrange)();
+    lines calls;
+    int references_after;
+};
+
+const kill_case kill_cases[] = {
+    {"the module loaded the library: stop all, then its one reference goes",
+     [] {
+         SoundGaugeTest::initialize();
+         SoundGaugeTest::update();
+         SoundGaugeTest::update();
+     },
+     join({found_by_name(1), {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}}),
+     0},
+    {"a library found by name at every update is never freed",
+     [] {
+         fake_library_uninstall("GaugeSound");
+         SoundGaugeTest::initialize();  // nothing to load
+         install_fake_sound_player();
+         another_holder_loads_the_player();
+         SoundGaugeTest::update();
+         SoundGaugeTest::update();
+     },
+     join({found_by_name(1), {"GaugeSound: TerminateSounds()"}}),
+     1},
+};
+
+class SoundPlayerKill : public SoundGaugeTest, public ::testing::WithParamInterface<kill_case> {};
+
+TEST_P(SoundPlayerKill, StopsAllSoundsAndFreesOnlyItsOwnReference) {
+    const kill_case& c = GetParam();
+    SCOPED_TRACE(c.what);
+    c.arrange();
     library_calls();
     kill();
-    EXPECT_EQ(library_calls(), join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> #1)"},
-                                     resolve_from_1, {"GaugeSound: TerminateSounds()"}}));
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+    EXPECT_EQ(library_calls(), c.calls);
+    EXPECT_EQ(fake_library_references("GaugeSound"), c.references_after);
+    EXPECT_EQ(sound_player.library, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerKill, ::testing::ValuesIn(kill_cases));
 
 TEST_F(SoundPlayerBinding, AReferenceLostWithAnUnloadBehindTheModulesBackIsNotFreedTwice) {
     initialize();                               // the module's reference

@@ -3,7 +3,7 @@
 # on failure shows the end of the bench's output, the scenario is kept.
 # Usage: random_scenario_test.sh GENERATOR BENCH WINE_PREFIX MODULE OUT_DIR SEED UPDATES
 generator=$1 bench=$2 prefix=$3 module=$4 out=$5 seed=$6 updates=$7
-run=$(dirname "$0")/../../tools/wine-run
+run=$(dirname "$0")/../../scripts/wine-run
 mkdir -p "$out"
 scenario=$out/random_$seed.scenario
 log=$out/random_$seed.log

@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-#include "models/sound_module_model.h"
+#include "sound_module_model.h"
 
 namespace {
 

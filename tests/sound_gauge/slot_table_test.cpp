@@ -5,7 +5,7 @@
 #include "slot_table.h"
 
 // Built by the compiler: a fault in the rule fails the build.
-static_assert(slot_table[0].slot_number == 1 && slot_table[199].slot_number == 200);
+static_assert(std::string_view(slot_table[0].variable_name) == "XMLSND1");
 static_assert(std::string_view(slot_table[199].wav_path) == "sound\\Veldmark\\SND200.wav");
 
 namespace {
@@ -32,7 +32,6 @@ TEST(SlotTable, NamedSlotsFollowTheRule) {
     for (const slot_case& expected : slot_cases) {
         const sound_slot& slot = slot_table[expected.slot_number - 1];
         SCOPED_TRACE(expected.slot_number);
-        EXPECT_EQ(slot.slot_number, expected.slot_number);
         EXPECT_STREQ(slot.variable_name, expected.variable_name);
         EXPECT_STREQ(slot.wav_path, expected.wav_path);
         EXPECT_STREQ(slot.sound_name, expected.sound_name);
@@ -43,7 +42,6 @@ TEST(SlotTable, EverySlotFollowsTheRuleWithoutException) {
     for (int n = 1; n <= sound_slot_count; ++n) {
         const std::string number = std::to_string(n);
         const sound_slot& slot = slot_table[n - 1];
-        ASSERT_EQ(slot.slot_number, n);
         ASSERT_STREQ(slot.variable_name, ("XMLSND" + number).c_str());
         ASSERT_STREQ(slot.wav_path, ("sound\\Veldmark\\SND" + number + ".wav").c_str());
         ASSERT_STREQ(slot.sound_name, ("SND" + number).c_str());

@@ -16,7 +16,7 @@
 #include "player_binding.h"
 #include "slot_table.h"
 #include "sound_gauge_callback.h"
-#include "trace_sink.h"
+#include "trace_channel.h"
 #include "variable_store.h"
 
 inline std::vector<std::string>& collected_lines() {
@@ -43,6 +43,8 @@ protected:
         ImportTable.panels.table = nullptr;
     }
 
+public:
+    // The gauge's services, also for the arrange steps of case tables.
     static void call(std::int32_t service_id) { sound_gauge_callback(nullptr, service_id, 0); }
     static void initialize() { call(PANEL_SERVICE_PRE_INITIALIZE); }
     static void update() { call(PANEL_SERVICE_PRE_UPDATE); }

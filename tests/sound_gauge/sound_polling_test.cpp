@@ -29,67 +29,71 @@ struct polling_case {
 
 bool same_value(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-TEST_F(SoundPolling, RequestCodesTable) {
-    const polling_case cases[] = {
-        {"code 1 plays unnamed",
-         {{"XMLSND5", 1}},
-         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND5.wav", "", 0))"},
-         {{"XMLSND5", 0}}},
-        {"code 2 plays under the slot's name",
-         {{"XMLSND5", 2}},
-         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND5.wav", "SND5", 1))"},
-         {{"XMLSND5", 0}}},
-        {"code 3 stops by name, also when nothing plays",
-         {{"XMLSND5", 3}},
-         {R"(GaugeSound: GaugeStopSound("SND5"))"},
-         {{"XMLSND5", 0}}},
-        {"the last slot",
-         {{"XMLSND200", 2}},
-         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND200.wav", "SND200", 1))"},
-         {{"XMLSND200", 0}}},
-        {"values that are no request stay",
-         {{"XMLSND1", 1.5}, {"XMLSND2", 4}, {"XMLSND3", -1}, {"XMLSND4", nan_value},
-          {"XMLSND5", just_below_1}, {"XMLSND6", just_above_1}, {"XMLSND7", 0},
-          {"XMLSND8", std::numeric_limits<double>::infinity()}, {"XMLSND9", -0.0},
-          {"XMLSND10", 2.0000000000000004}},
-         {},
-         {{"XMLSND1", 1.5}, {"XMLSND2", 4}, {"XMLSND3", -1}, {"XMLSND4", nan_value},
-          {"XMLSND5", just_below_1}, {"XMLSND6", just_above_1}, {"XMLSND7", 0},
-          {"XMLSND8", std::numeric_limits<double>::infinity()}, {"XMLSND9", 0},
-          {"XMLSND10", 2.0000000000000004}}},
-        {"stop all", {{"XMLStopSND", 1}}, {"GaugeSound: TerminateSounds()"}, {{"XMLStopSND", 0}}},
-        {"the stop variable knows only 1",
-         {{"XMLStopSND", 2}, {"XMLSND1", 0}},
-         {},
-         {{"XMLStopSND", 2}}},
-        {"the stop variable at 3 stays", {{"XMLStopSND", 3}}, {}, {{"XMLStopSND", 3}}},
-        {"slots in ascending order whatever the writing order",
-         {{"XMLSND3", 2}, {"XMLSND1", 1}},
-         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
-          R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND3.wav", "SND3", 1))"},
-         {{"XMLSND1", 0}, {"XMLSND3", 0}}},
-        {"stop all comes after the slots of the same update",
-         {{"XMLStopSND", 1}, {"XMLSND9", 1}},
-         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND9.wav", "", 0))",
-          "GaugeSound: TerminateSounds()"},
-         {{"XMLSND9", 0}, {"XMLStopSND", 0}}},
-    };
-    for (const polling_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        initialize();
-        for (const auto& [name, value] : c.before) variable_set_by_name(name, value);
-        sound_calls();
-        update();
-        EXPECT_EQ(sound_calls(), c.calls);
-        for (const auto& [name, value] : c.after)
-            EXPECT_PRED2(same_value, variable_value_by_name(name), value) << name;
-        update();
-        EXPECT_EQ(sound_calls(), lines{}) << "a request is honoured once";
-        for (const auto& [name, value] : c.after)
-            EXPECT_PRED2(same_value, variable_value_by_name(name), value) << name << ", second update";
-    }
+const polling_case request_cases[] = {
+    {"code 1 plays unnamed",
+     {{"XMLSND5", 1}},
+     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND5.wav", "", 0))"},
+     {{"XMLSND5", 0}}},
+    {"code 2 plays under the slot's name",
+     {{"XMLSND5", 2}},
+     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND5.wav", "SND5", 1))"},
+     {{"XMLSND5", 0}}},
+    {"code 3 stops by name, also when nothing plays",
+     {{"XMLSND5", 3}},
+     {R"(GaugeSound: GaugeStopSound("SND5"))"},
+     {{"XMLSND5", 0}}},
+    {"the last slot",
+     {{"XMLSND200", 2}},
+     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND200.wav", "SND200", 1))"},
+     {{"XMLSND200", 0}}},
+    {"values that are no request stay",
+     {{"XMLSND1", 1.5}, {"XMLSND2", 4}, {"XMLSND3", -1}, {"XMLSND4", nan_value},
+      {"XMLSND5", just_below_1}, {"XMLSND6", just_above_1}, {"XMLSND7", 0},
+      {"XMLSND8", std::numeric_limits<double>::infinity()}, {"XMLSND9", -0.0},
+      {"XMLSND10", 2.0000000000000004}},
+     {},
+     {{"XMLSND1", 1.5}, {"XMLSND2", 4}, {"XMLSND3", -1}, {"XMLSND4", nan_value},
+      {"XMLSND5", just_below_1}, {"XMLSND6", just_above_1}, {"XMLSND7", 0},
+      {"XMLSND8", std::numeric_limits<double>::infinity()}, {"XMLSND9", 0},
+      {"XMLSND10", 2.0000000000000004}}},
+    {"stop all", {{"XMLStopSND", 1}}, {"GaugeSound: TerminateSounds()"}, {{"XMLStopSND", 0}}},
+    {"the stop variable knows only 1",
+     {{"XMLStopSND", 2}, {"XMLSND1", 0}},
+     {},
+     {{"XMLStopSND", 2}}},
+    {"the stop variable at 3 stays", {{"XMLStopSND", 3}}, {}, {{"XMLStopSND", 3}}},
+    {"slots in ascending order whatever the writing order",
+     {{"XMLSND3", 2}, {"XMLSND1", 1}},
+     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
+      R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND3.wav", "SND3", 1))"},
+     {{"XMLSND1", 0}, {"XMLSND3", 0}}},
+    {"stop all comes after the slots of the same update",
+     {{"XMLStopSND", 1}, {"XMLSND9", 1}},
+     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND9.wav", "", 0))",
+      "GaugeSound: TerminateSounds()"},
+     {{"XMLSND9", 0}, {"XMLStopSND", 0}}},
+};
+
+class SoundPollingRequests : public SoundGaugeTest,
+                             public ::testing::WithParamInterface<polling_case> {};
+
+TEST_P(SoundPollingRequests, AreHonouredOnceAndLeaveTheValuesTheXmlSideReads) {
+    const polling_case& c = GetParam();
+    SCOPED_TRACE(c.what);
+    initialize();
+    for (const auto& [name, value] : c.before) variable_set_by_name(name, value);
+    sound_calls();
+    update();
+    EXPECT_EQ(sound_calls(), c.calls);
+    for (const auto& [name, value] : c.after)
+        EXPECT_PRED2(same_value, variable_value_by_name(name), value) << name;
+    update();
+    EXPECT_EQ(sound_calls(), lines{}) << "a request is honoured once";
+    for (const auto& [name, value] : c.after)
+        EXPECT_PRED2(same_value, variable_value_by_name(name), value) << name << ", second update";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundPollingRequests, ::testing::ValuesIn(request_cases));
 
 TEST_F(SoundPolling, EveryUpdateMakes603PanelCallsInFourPhases) {
     initialize();

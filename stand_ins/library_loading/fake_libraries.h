@@ -1,7 +1,7 @@
 // A native stand-in for Windows library loading (library_calls.h): a
 // process with named libraries that can be found on the search path,
 // loaded with a reference count, and unloaded behind the caller's back.
-// Each call is reported through the trace sink as
+// Each call is reported through the trace channel as
 // "kernel32: LoadLibraryA("GaugeSound") -> #1"; handles read "#n", numbered
 // afresh each time a library is mapped, so a stale handle shows.
 #pragma once

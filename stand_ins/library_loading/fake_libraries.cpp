@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "trace_sink.h"
+#include "trace_channel.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "calculator_code.h"
+#include "calculator_code_reader.h"
 #include "panel_table.h"
-#include "trace_sink.h"
+#include "trace_channel.h"
 #include "value_text.h"
 #include "variable_store.h"
 

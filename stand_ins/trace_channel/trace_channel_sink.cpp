@@ -1,7 +1,8 @@
-#include "trace_sink.h"
-
+// The in-process packaging: lines go to the sink the host set.
 #include <cstdarg>
 #include <cstdio>
+
+#include "trace_channel.h"
 
 namespace {
 constinit trace_sink_fn current_sink = nullptr;

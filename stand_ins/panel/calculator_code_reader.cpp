@@ -1,4 +1,4 @@
-#include "calculator_code.h"
+#include "calculator_code_reader.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,5 @@
-// Native stand-ins for GaugeSound's three exports. Each call is reported
-// through the trace sink in the same words as the Windows stand-in DLL,
-// e.g. "GaugeSound: GaugePlaySound("sound\Veldmark\SND5.wav", "", 0)".
+// The GaugeSound stand-in in process, for native tests: its exports as
+// entries of the fake search path (library_loading/fake_libraries.h).
 #pragma once
 
 #include "fake_libraries.h"

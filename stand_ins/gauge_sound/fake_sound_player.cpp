@@ -1,0 +1,18 @@
+#include "fake_sound_player.h"
+
+#include "gauge_sound_calls.h"
+
+fake_export fake_play_sound() {
+    return {fake_play_sound_export, reinterpret_cast<entry_point>(&GaugePlaySound)};
+}
+fake_export fake_stop_sound() {
+    return {fake_stop_sound_export, reinterpret_cast<entry_point>(&GaugeStopSound)};
+}
+fake_export fake_terminate_sounds() {
+    return {fake_terminate_sounds_export, reinterpret_cast<entry_point>(&TerminateSounds)};
+}
+
+void install_fake_sound_player() {
+    fake_library_install(sound_player_library_name,
+                         {fake_play_sound(), fake_stop_sound(), fake_terminate_sounds()});
+}
