@@ -1,7 +1,8 @@
 // GaugeSound's three exports as the stand-in has them: each plays nothing
 // and reports its call, with its arguments, through the trace channel, e.g.
-// "GaugeSound: GaugePlaySound("sound\Veldmark\SND5.wav", "", 0)". One code
-// for both packagings: the DLL and the native in-process library.
+// "GaugeSound: GaugePlaySound("sound\Veldmark\SND5.wav", "", 0)", and hands
+// it to the observer, if one is set. One code for both packagings: the DLL
+// and the native in-process library.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,15 @@ std::int32_t SOUND_PLAYER_CALL GaugePlaySound(const char* wav_path, const char* 
 std::int32_t SOUND_PLAYER_CALL GaugeStopSound(const char* sound_name);
 std::int32_t SOUND_PLAYER_CALL TerminateSounds();
 }
+
+enum class gauge_sound_call_kind : std::uint8_t { play, stop, terminate };
+
+// One call as it was made. Fields a call does not have stay null.
+struct gauge_sound_call {
+    gauge_sound_call_kind kind;
+    const char* wav_path;
+    const char* sound_name;
+    std::int32_t mode;
+};
+using gauge_sound_observer = void (*)(const gauge_sound_call& call);
+void set_gauge_sound_observer(gauge_sound_observer observer);  // null: none

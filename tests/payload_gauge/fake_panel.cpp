@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "calculator_code_reader.h"
-#include "console_output.h"
+#include "console_stand_in.h"
 #include "panel_table.h"
 #include "panel_services.h"
 #include "sim_connect_stand_in.h"
@@ -85,6 +85,14 @@ void FSAPI kill(void* e) { log_element("element_list_kill", e); }
 
 void observe_sim_connect(const std::string& line) { panel->log.push_back(line); }
 
+// The module's standard output, kept in the log and as plain bytes.
+void observe_console(std::string_view written) {
+    panel->console += written;
+    std::string escaped;
+    for (char c : written) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    panel->log.push_back("stdout \"" + escaped + "\"");
+}
+
 }  // namespace
 
 fake_panel& install_fake_panel() {
@@ -103,16 +111,9 @@ fake_panel& install_fake_panel() {
     ImportTable.panels.table = &panel->table;
     sim_connect_stand_in::reset();
     sim_connect_stand_in::set_observer(observe_sim_connect);
+    set_console_observer(observe_console);
     return *panel;
 }
 
 fake_panel& current_panel() { return *panel; }
 
-// The module's standard output, kept in the log and as plain bytes.
-void write_console_text(const char* text, std::size_t length) {
-    const std::string written(text, length);
-    panel->console += written;
-    std::string escaped;
-    for (char c : written) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
-    panel->log.push_back("stdout \"" + escaped + "\"");
-}
