@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "../models/payload_module_model.h"
-#include "../stand_ins/payload_host.h"
+#include "../event_recorders/payload_event_recorder.h"
 #include "payload_gauge_callback.h"
 #include "tally.h"
 
@@ -29,7 +29,7 @@ tally<4> counted{{"callbacks", "refused_opens", "values_sent", "rounds_with_empt
 }
 
 void compare(model::payload_module& expected, const char* step) {
-    auto& actual = payload_host::host();
+    auto& actual = payload_recorder::recorded();
     const std::size_t n = std::min(expected.events.size(), actual.events.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (!(expected.events[i] == actual.events[i])) {
@@ -93,9 +93,9 @@ double any_value(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    payload_host::reset();
+    payload_recorder::reset();
     model::payload_module expected;
-    auto& actual = payload_host::host();
+    auto& actual = payload_recorder::recorded();
     GAUGEHDR gauge{};
 
     auto call = [&](std::int32_t service) {

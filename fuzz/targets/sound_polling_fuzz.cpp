@@ -10,7 +10,7 @@
 #include <array>
 
 #include "../models/sound_module_model.h"
-#include "../stand_ins/sound_host.h"
+#include "../event_recorders/sound_event_recorder.h"
 #include "sound_checks.h"
 #include "tally.h"
 #include "sound_gauge_callback.h"
@@ -41,7 +41,7 @@ struct run {
     }
 
     void compare(const char* step) {
-        auto& actual = sound_host::host();
+        auto& actual = sound_recorder::recorded();
         for (const auto& e : expected.events)
             if (e.kind == sound_world::op::play || e.kind == sound_world::op::stop ||
                 e.kind == sound_world::op::terminate)
@@ -53,36 +53,37 @@ struct run {
             expect(sound_world::bits_of(expected.variables[i]) ==
                        sound_world::bits_of(actual.variables[i]),
                    "a variable holds what the model says");
-        expect(expected.library.references == actual.library.references,
+        expect(expected.library.references == sound_recorder::player_references(),
                "library references as the model says");
     }
 
     void write_variable(int index, double value) {
         expected.variables[index] = value;
-        sound_host::host().variables[index] = value;
+        sound_recorder::recorded().variables[index] = value;
     }
 
     void set_file(bool present, unsigned export_mask) {
-        for (auto* l : {&expected.library, &sound_host::host().library}) {
-            l->file_present = present;
-            for (int i = 0; i < sound_world::export_count; ++i) l->file_exports[i] = export_mask >> i & 1;
-        }
+        expected.library.file_present = present;
+        for (int i = 0; i < sound_world::export_count; ++i)
+            expected.library.file_exports[i] = export_mask >> i & 1;
+        sound_recorder::put_player_file(present, export_mask);
     }
 
     void unload_behind_back() {
         expected.library.unload_everything();
-        sound_host::host().library.unload_everything();
+        sound_recorder::unload_player_behind_back();
         other_holds = 0;
         if (expected.own_references > 0) own_reference_taken_away = true;
     }
 
     void another_holder(bool takes) {
         if (takes && expected.library.load()) {
-            sound_host::host().library.load();
+            expect(sound_recorder::another_holder_loads_player(),
+                   "another holder loads the player when the model does");
             ++other_holds;
         } else if (!takes && other_holds > 0) {
             expected.library.release();
-            sound_host::host().library.release();
+            sound_recorder::another_holder_frees_player();
             --other_holds;
         }
     }
@@ -123,7 +124,7 @@ struct run {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    sound_host::reset();
+    sound_recorder::reset();
     run r;
 
     const bool all_there = in.ConsumeIntegralInRange<int>(0, 3) != 0;
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int instance = 0; instance < 3; ++instance)
         if (r.alive[instance]) r.step(instance, 0, false);
-    expect(sound_host::host().library.references == r.other_holds,
+    expect(sound_recorder::player_references() == r.other_holds,
            "after the last kill only the other holder's references are left");
     return 0;
 }

@@ -1,6 +1,7 @@
-// Native surroundings for the payload gauge: the panel system's calculator
-// code over the three flags and 51 values, SimConnect, and standard output,
-// all recording into one event log.
+// The payload gauge's surroundings for the fuzz target: the project's
+// calculator code reader over the three flags and 51 values, its SimConnect
+// and standard output stand-ins, each call turned into the model's event
+// (with whether its arguments are the ones required), in one event log.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "../world/payload_world.h"
 
-namespace payload_host {
+namespace payload_recorder {
 
 struct state {
     payload_world::panel_state panel;
@@ -17,7 +18,7 @@ struct state {
     int open_connections() const;  // of the SimConnect stand-in
 };
 
-state& host();
+state& recorded();
 void reset();  // fresh surroundings; points ImportTable at the stand-in panel table
 
-}  // namespace payload_host
+}  // namespace payload_recorder

@@ -1,14 +1,15 @@
-#include "payload_host.h"
+#include "payload_event_recorder.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "console_output.h"
+#include "calculator_code_reader.h"
+#include "console_stand_in.h"
 #include "panel_services.h"
 #include "panel_table.h"
 #include "sim_connect_calls.h"
 
-namespace payload_host {
+namespace payload_recorder {
 namespace {
 
 using namespace payload_world;
@@ -17,40 +18,44 @@ state the_state;
 
 void emit(event e) { the_state.events.push_back(e); }
 
-int flag_of(int code) {
-    switch (code) {
-    case read_loaded: case set_loaded: case clear_loaded: return loaded_flag;
-    case read_payload_save: case clear_payload_save: return payload_save_flag;
-    default: return fuel_save_flag;
+// The variables behind the stand-in's calculator code reader: the three
+// flags and the 51 values, by the names the module's code gives them.
+double* variable_named(std::string_view name) {
+    if (name == "PAYLOAD DATA LOADED") return &the_state.panel.flags[loaded_flag];
+    if (name == "PAYLOAD SAVE") return &the_state.panel.flags[payload_save_flag];
+    if (name == "FUEL SAVE") return &the_state.panel.flags[fuel_save_flag];
+    for (int i = 0; i < value_count; ++i) {
+        // "(L:" name ",unit)"
+        const std::string_view text = code_text(first_value_read + i);
+        const std::string_view named = text.substr(3, text.rfind(',') - 3);
+        if (name == named) return &the_state.panel.values[i];
     }
+    return nullptr;
+}
+
+double read_variable(std::string_view name) {
+    const double* variable = variable_named(name);
+    return variable ? *variable : 0.0;
+}
+
+void write_variable(std::string_view name, double value) {
+    if (double* variable = variable_named(name)) *variable = value;
 }
 
 std::int32_t FSAPI execute_code(const char* text, double* fvalue, std::int32_t* ivalue,
                                 const char** svalue) {
-    const int code = code_from_text(text);
-    emit({op::code, code, fvalue != nullptr, ivalue != nullptr, svalue != nullptr});
-    if (code < 0) return 0;
-    if (code >= first_value_read) {
-        const double value = the_state.panel.values[code - first_value_read];
-        if (!the_state.panel.reads_yield_nothing) {
-            if (fvalue) *fvalue = value;
-            if (ivalue) *ivalue = integer_reading(value);
-        }
-        return 1;
+    emit({op::code, code_from_text(text), fvalue != nullptr, ivalue != nullptr, svalue != nullptr});
+    if (text == nullptr) return 0;
+    const calculator_result result = run_calculator_code(text, {read_variable, write_variable});
+    if (result.has_value && !the_state.panel.reads_yield_nothing) {
+        if (fvalue) *fvalue = result.value;
+        if (ivalue) *ivalue = integer_reading(result.value);
     }
-    const int flag = flag_of(code);
-    switch (code) {
-    case set_loaded: the_state.panel.flags[flag] = 1.0; return 1;
-    case clear_loaded: case clear_payload_save: case clear_fuel_save:
-        the_state.panel.flags[flag] = 0.0;
-        return 1;
-    default:
-        if (!the_state.panel.reads_yield_nothing) {
-            if (fvalue) *fvalue = the_state.panel.flags[flag];
-            if (ivalue) *ivalue = integer_reading(the_state.panel.flags[flag]);
-        }
-        return 1;
-    }
+    return result.understood ? 1 : 0;
+}
+
+void record_console_text(std::string_view text) {
+    emit({op::console, text == std::string_view(failure_text)});
 }
 
 // The payload gauge's callback calls no other slot: every other one traps.
@@ -60,25 +65,26 @@ PANELS table = make_panel_table({.execute_calculator_code = execute_code});
 
 int state::open_connections() const { return sim_connect_open_connections(); }
 
-state& host() { return the_state; }
+state& recorded() { return the_state; }
 
 void reset() {
     the_state = state{};
     sim_connect_forget_connections();
+    set_console_observer(record_console_text);
     ImportTable.panels.table = &table;
 }
 
-}  // namespace payload_host
+}  // namespace payload_recorder
 
 using namespace payload_world;
-using payload_host::host;
+using payload_recorder::recorded;
 
 // The SimConnect stand-in's hooks (stand_ins/sim_connect): each call
 // becomes one event, with whether its arguments are the ones required.
-sim_connect_result sim_connect_open_result() { return host().sim.open_result; }
+sim_connect_result sim_connect_open_result() { return recorded().sim.open_result; }
 
 sim_connect_handle sim_connect_failed_open_handle() {
-    return reinterpret_cast<sim_connect_handle>(host().sim.junk_on_failure);
+    return reinterpret_cast<sim_connect_handle>(recorded().sim.junk_on_failure);
 }
 
 void sim_connect_observe(const sim_connect_call& call) {
@@ -88,7 +94,7 @@ void sim_connect_observe(const sim_connect_call& call) {
                         std::string_view(call.client_name) == "Open and Close" &&
                         call.window == nullptr && call.user_event == 0 &&
                         call.event_handle == nullptr && call.config_index == 0;
-        host().events.push_back({op::open, ok});
+        recorded().events.push_back({op::open, ok});
         break;
     }
     case sim_connect_call_kind::add_to_data_definition: {
@@ -99,7 +105,7 @@ void sim_connect_observe(const sim_connect_call& call) {
                             units_name(static_cast<int>(call.define_id)) &&
                         call.datum_type == 4 && call.epsilon == 0.0f &&
                         call.datum_id == 0xFFFFFFFFu;
-        host().events.push_back({op::add, static_cast<std::int32_t>(call.define_id),
+        recorded().events.push_back({op::add, static_cast<std::int32_t>(call.define_id),
                                  call.connection_open, ok});
         break;
     }
@@ -108,7 +114,7 @@ void sim_connect_observe(const sim_connect_call& call) {
                         call.unit_size == 8 && call.data != nullptr;
         double value = 0.0;
         if (call.data != nullptr) std::memcpy(&value, call.data, sizeof value);
-        host().events.push_back({op::set, static_cast<std::int32_t>(call.define_id),
+        recorded().events.push_back({op::set, static_cast<std::int32_t>(call.define_id),
                                  call.connection_open, ok, 0, bits_of(value)});
         break;
     }
@@ -116,16 +122,12 @@ void sim_connect_observe(const sim_connect_call& call) {
         const bool ok = call.text_type == 0x102 && call.seconds == 10.0f && call.event_id == 0 &&
                         call.data_size == sizeof link_active_text && call.data != nullptr &&
                         std::memcmp(call.data, link_active_text, sizeof link_active_text) == 0;
-        host().events.push_back({op::text, 0, call.connection_open, ok});
+        recorded().events.push_back({op::text, 0, call.connection_open, ok});
         break;
     }
     case sim_connect_call_kind::close:
-        host().events.push_back({op::close, 0, call.connection_open});
+        recorded().events.push_back({op::close, 0, call.connection_open});
         break;
     }
 }
 
-void write_console_text(const char* text, std::size_t length) {
-    host().events.push_back(
-        {op::console, std::string_view(text, length) == std::string_view(failure_text)});
-}
