@@ -15,7 +15,7 @@ struct fake_library {
     std::vector<fake_export> mapped_exports;  // of the loaded copy
     bool on_search_path = false;
     int references = 0;
-    std::uintptr_t handle = 0;  // while mapped
+    std::uintptr_t handle = 0;  // while mapped; for good with one handle per library
 };
 
 // Transparent lookup: finding a name allocates nothing.
