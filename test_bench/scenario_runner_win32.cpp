@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "console_text.h"
 #include "module_host.h"
 #include "panel_stand_in.h"
 #include "stdout_capture.h"
@@ -43,34 +44,12 @@ void print_new_lines() {
     std::fflush(stdout);
 }
 
-std::string escape_output(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (c < 0x20 || c >= 0x7F) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                    out += hex;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
-}
-
 // Every call into the module (or into a library whose detach the module
 // may see) goes through here, so that its standard output lands in order.
 void record_module_output() {
     const std::string written = stdout_capture_take();
     if (!written.empty())
-        trace_append(bench_log, "stdout: \"" + escape_output(written) + "\"");
+        trace_append(bench_log, "stdout: \"" + escape_console_text(written) + "\"");
 }
 
 void call_module(const std::function<void()>& call) {

@@ -1,6 +1,8 @@
 // A native stand-in for the module's standard output (console_output.h):
-// each write is handed, as written, to the observer, if one is set, and is
-// otherwise dropped at no cost.
+// each write is handed, as written, to the observer, if one is set, and
+// reported through the trace channel as `stdout: "<text>"`, in the form the
+// bench shows the module's real output; with neither, it is dropped at no
+// cost.
 #pragma once
 
 #include <string_view>
@@ -8,4 +10,4 @@
 #include "console_output.h"
 
 using console_observer = void (*)(std::string_view text);
-void set_console_observer(console_observer observer);  // null: writes are dropped
+void set_console_observer(console_observer observer);  // null: none

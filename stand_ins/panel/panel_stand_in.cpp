@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <string>
+#include <type_traits>
 
 #include "calculator_code_reader.h"
 #include "panel_table.h"
@@ -14,6 +17,39 @@ namespace {
 
 constinit std::uint64_t call_count = 0;
 constinit pointer_namer_fn current_namer = nullptr;
+constinit bool result_buffers_shown = false;
+
+std::set<std::string, std::less<>>& withheld_variables() {
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
+
+// Whether the calculator code run last read a withheld variable.
+constinit bool withheld_read = false;
+
+double read_variable(std::string_view name) {
+    if (withheld_variables().contains(name)) withheld_read = true;
+    return variable_value_by_name(name);
+}
+
+// "fvalue", or with the option "fvalue holding 2"; "null" for no pointer.
+struct argument_text {
+    char text[48];
+};
+
+template <typename value_type>
+argument_text result_argument(const char* name, const value_type* pointer) {
+    argument_text out{};
+    if (!pointer)
+        std::snprintf(out.text, sizeof out.text, "null");
+    else if (!result_buffers_shown)
+        std::snprintf(out.text, sizeof out.text, "%s", name);
+    else if constexpr (std::is_same_v<value_type, double>)
+        std::snprintf(out.text, sizeof out.text, "%s holding %s", name, format_value(*pointer).text);
+    else
+        std::snprintf(out.text, sizeof out.text, "%s holding %d", name, *pointer);
+    return out;
+}
 
 struct pointer_text {
     char text[64];
@@ -71,18 +107,23 @@ void FSAPI set_named_variable_value(std::int32_t id, double value) {
 std::int32_t FSAPI execute_calculator_code(const char* code, double* fvalue,
                                            std::int32_t* ivalue, const char** svalue) {
     ++call_count;
+    const bool traced = trace_wanted();
+    // Before the call: the option shows what the buffers held.
+    const argument_text fvalue_before = traced ? result_argument("fvalue", fvalue) : argument_text{};
+    const argument_text ivalue_before = traced ? result_argument("ivalue", ivalue) : argument_text{};
     const std::int32_t result = evaluate_calculator_code(code, fvalue, ivalue);
-    if (trace_wanted()) {
+    if (traced) {
         char outputs[96] = "";
-        if (result && fvalue)
+        const bool answered = result && !withheld_read;
+        if (answered && fvalue)
             std::snprintf(outputs, sizeof outputs, ", fvalue %s", format_value(*fvalue).text);
-        if (result && ivalue) {
+        if (answered && ivalue) {
             const auto used = std::char_traits<char>::length(outputs);
             std::snprintf(outputs + used, sizeof outputs - used, ", ivalue %d", *ivalue);
         }
         emit_trace("panel: execute_calculator_code(\"%s\", %s, %s, %s) -> %d%s", code ? code : "",
-                   fvalue ? "fvalue" : "null", ivalue ? "ivalue" : "null",
-                   svalue ? "svalue" : "null", result, outputs);
+                   fvalue_before.text, ivalue_before.text, svalue ? "svalue" : "null", result,
+                   outputs);
     }
     return result;
 }
@@ -153,17 +194,26 @@ const stand_in_services& panel_stand_in_services() { return services; }
 void panel_stand_in_reset() {
     variables_reset();
     call_count = 0;
+    withheld_variables().clear();
+    result_buffers_shown = false;
 }
+
+void panel_stand_in_withhold_reads_of(std::string_view name) {
+    withheld_variables().emplace(name);
+}
+
+void panel_stand_in_trace_result_buffers(bool shown) { result_buffers_shown = shown; }
 
 std::uint64_t panel_call_count() { return call_count; }
 
 void set_pointer_namer(pointer_namer_fn namer) { current_namer = namer; }
 
 std::int32_t evaluate_calculator_code(const char* code, double* fvalue, std::int32_t* ivalue) {
+    withheld_read = false;
     const calculator_result result =
-        run_calculator_code(code ? code : "", {variable_value_by_name, variable_set_by_name});
+        run_calculator_code(code ? code : "", {read_variable, variable_set_by_name});
     if (!result.understood) return 0;
-    if (result.has_value) {
+    if (result.has_value && !withheld_read) {
         if (fvalue) *fvalue = result.value;
         if (ivalue) *ivalue = truncate_to_int(result.value);
     }

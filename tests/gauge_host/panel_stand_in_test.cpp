@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "panel_stand_in.h"
+#include "trace_channel.h"
 #include "variable_store.h"
 
 namespace {
@@ -140,6 +143,80 @@ TEST_F(PanelStandIn, UnknownCalculatorCodeFailsAndWritesNothing) {
         EXPECT_EQ(i, -7) << code;
     }
     EXPECT_EQ(variable_find("FLAG"), -1);
+}
+
+std::vector<std::string>& traced() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void keep_line(const char* line) { traced().emplace_back(line); }
+
+TEST_F(PanelStandIn, WithheldVariableLeavesTheResultPointersUntilReset) {
+    variable_set_by_name("SILENT", 4);
+    variable_set_by_name("OTHER", 6);
+    panel_stand_in_withhold_reads_of("SILENT");
+    double f = -1;
+    std::int32_t i = -1;
+    EXPECT_EQ(panel.execute_calculator_code("(L:SILENT,bool)", &f, &i, nullptr), 1);
+    EXPECT_EQ(f, -1);
+    EXPECT_EQ(i, -1);
+    EXPECT_EQ(panel.execute_calculator_code("(L:OTHER,bool) (L:SILENT,bool)", &f, nullptr, nullptr),
+              1)
+        << "any read of it withholds the result";
+    EXPECT_EQ(f, -1);
+    EXPECT_EQ(panel.execute_calculator_code("5 (>L:SILENT,bool)", nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(variable_value_by_name("SILENT"), 5) << "writes still reach it";
+    EXPECT_EQ(panel.execute_calculator_code("(L:OTHER,bool)", &f, nullptr, nullptr), 1);
+    EXPECT_EQ(f, 6) << "other variables answer";
+
+    panel_stand_in_reset();
+    variable_set_by_name("SILENT", 4);
+    EXPECT_EQ(panel.execute_calculator_code("(L:SILENT,bool)", &f, nullptr, nullptr), 1);
+    EXPECT_EQ(f, 4) << "reset ends the withholding";
+}
+
+struct buffer_trace_case {
+    const char* name;
+    bool buffers_shown;
+    bool withheld;
+    const char* expected;
+};
+
+TEST_F(PanelStandIn, CalculatorCodeTraceLine) {
+    const buffer_trace_case cases[] = {
+        {"plain", false, false,
+         "panel: execute_calculator_code(\"(L:A,bool)\", fvalue, ivalue, null) -> 1, fvalue 2.5, "
+         "ivalue 2"},
+        {"buffers shown", true, false,
+         "panel: execute_calculator_code(\"(L:A,bool)\", fvalue holding 0.5, ivalue holding -3, "
+         "null) -> 1, fvalue 2.5, ivalue 2"},
+        {"withheld", false, true,
+         "panel: execute_calculator_code(\"(L:A,bool)\", fvalue, ivalue, null) -> 1"},
+        {"withheld, buffers shown", true, true,
+         "panel: execute_calculator_code(\"(L:A,bool)\", fvalue holding 0.5, ivalue holding -3, "
+         "null) -> 1"},
+    };
+    set_trace_sink(keep_line);
+    for (const buffer_trace_case& c : cases) {
+        panel_stand_in_reset();
+        traced().clear();
+        variable_set_by_name("A", 2.5);
+        panel_stand_in_trace_result_buffers(c.buffers_shown);
+        if (c.withheld) panel_stand_in_withhold_reads_of("A");
+        double f = 0.5;
+        std::int32_t i = -3;
+        panel.execute_calculator_code("(L:A,bool)", &f, &i, nullptr);
+        EXPECT_EQ(traced(), std::vector<std::string>{c.expected}) << c.name;
+    }
+    panel_stand_in_reset();
+    traced().clear();
+    double f = 0.5;
+    panel.execute_calculator_code("(L:A,bool)", &f, nullptr, nullptr);
+    EXPECT_EQ(traced(), std::vector<std::string>{"panel: execute_calculator_code(\"(L:A,bool)\", "
+                                                 "fvalue, null, null) -> 1, fvalue 0"})
+        << "reset hides the buffers again";
+    set_trace_sink(nullptr);
 }
 
 }  // namespace

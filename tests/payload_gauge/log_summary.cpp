@@ -6,9 +6,11 @@ namespace {
 
 std::string shape(const std::string& line) {
     const std::string_view text = line;
-    if (text.starts_with("calc \"(L:PAYLOAD STATION WEIGHT")) return "station read";
-    if (text.starts_with("calc \"(L:FUEL TANK ")) return "tank read";
-    for (std::string_view call : {"SimConnect_AddToDataDefinition(", "SimConnect_SetDataOnSimObject("}) {
+    if (text.starts_with("panel: execute_calculator_code(\"(L:PAYLOAD STATION WEIGHT"))
+        return "station read";
+    if (text.starts_with("panel: execute_calculator_code(\"(L:FUEL TANK ")) return "tank read";
+    for (std::string_view call : {"SimConnect: SimConnect_AddToDataDefinition(",
+                                  "SimConnect: SimConnect_SetDataOnSimObject("}) {
         if (text.starts_with(call)) {
             const auto comma = text.find(',');
             return std::string(text.substr(0, comma)) + ")";

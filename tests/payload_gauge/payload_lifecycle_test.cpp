@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_panel.h"
 #include "log_summary.h"
 #include "payload_gauge_callback.h"
+#include "payload_trace.h"
 #include "sim_connect_stand_in.h"
 #include "sim_link.h"
+#include "variable_store.h"
 
 namespace {
 
@@ -30,41 +31,52 @@ struct step {
 step call(std::int32_t service) { return {service}; }
 step xml_sets(const char* variable, double value) { return {0, variable, value}; }
 
-const std::string read_loaded_0 = "calc \"(L:PAYLOAD DATA LOADED,bool)\" int(in 0) -> 0";
-const std::string read_loaded_1 = "calc \"(L:PAYLOAD DATA LOADED,bool)\" int(in 0) -> 1";
-const std::string set_loaded = "calc \"1 (>L:PAYLOAD DATA LOADED,bool)\"";
-const std::string clear_loaded = "calc \"0 (>L:PAYLOAD DATA LOADED,bool)\"";
-const std::string read_payload_0 = "calc \"(L:PAYLOAD SAVE,bool)\" int(in 0) -> 0";
-const std::string read_fuel_0 = "calc \"(L:FUEL SAVE,bool)\" int(in 0) -> 0";
-const std::string clear_payload = "calc \"0 (>L:PAYLOAD SAVE,bool)\"";
-const std::string clear_fuel = "calc \"0 (>L:FUEL SAVE,bool)\"";
+// A flag read through an integer buffer the module set to 0 first, and a
+// flag written.
+std::string read_flag(const char* flag, int value) {
+    return "panel: execute_calculator_code(\"(L:" + std::string(flag) +
+           ",bool)\", null, ivalue holding 0, null) -> 1, ivalue " + std::to_string(value);
+}
+std::string write_flag(int value, const char* flag) {
+    return "panel: execute_calculator_code(\"" + std::to_string(value) + " (>L:" + flag +
+           ",bool)\", null, null, null) -> 1";
+}
+std::string read_payload(int value) { return read_flag("PAYLOAD SAVE", value); }
+std::string read_fuel(int value) { return read_flag("FUEL SAVE", value); }
+
+const std::string read_loaded_0 = read_flag("PAYLOAD DATA LOADED", 0);
+const std::string read_loaded_1 = read_flag("PAYLOAD DATA LOADED", 1);
+const std::string set_loaded = write_flag(1, "PAYLOAD DATA LOADED");
+const std::string clear_loaded = write_flag(0, "PAYLOAD DATA LOADED");
+const std::string read_payload_0 = read_payload(0);
+const std::string read_fuel_0 = read_fuel(0);
+const std::string clear_payload = write_flag(0, "PAYLOAD SAVE");
+const std::string clear_fuel = write_flag(0, "FUEL SAVE");
 const std::string open_call =
-    "SimConnect_Open(client \"Open and Close\", window 0x0, user_event 0, event 0x0, config 0)";
+    "SimConnect: SimConnect_Open(client \"Open and Close\", window 0x0, user_event 0, event 0x0, "
+    "config 0)";
 const std::string open_failed = open_call + " -> 0x80004005";
-const std::string failure_line = "stdout \"\\nFailed to connect to Flight Simulator\"";
+const std::string failure_line = "stdout: \"\\nFailed to connect to Flight Simulator\"";
 
 std::string opened(int handle) { return open_call + " opened handle " + std::to_string(handle); }
 std::string definitions(int handle) {
-    return "SimConnect_AddToDataDefinition(handle " + std::to_string(handle) + ") x51";
+    return "SimConnect: SimConnect_AddToDataDefinition(handle " + std::to_string(handle) + ") x51";
 }
 std::string text_line(int handle) {
-    return "SimConnect_Text(handle " + std::to_string(handle) +
+    return "SimConnect: SimConnect_Text(handle " + std::to_string(handle) +
            ", type 0x102, seconds 10 [0x41200000], event 0, size 24, "
            "data \"SimConnect link active.\\0\")";
 }
 std::string payload_sent(int handle) {
-    return "(station read; SimConnect_SetDataOnSimObject(handle " + std::to_string(handle) +
-           ")) x40";
+    return "(station read; SimConnect: SimConnect_SetDataOnSimObject(handle " +
+           std::to_string(handle) + ")) x40";
 }
 std::string fuel_sent(int handle) {
-    return "(tank read; SimConnect_SetDataOnSimObject(handle " + std::to_string(handle) + ")) x11";
+    return "(tank read; SimConnect: SimConnect_SetDataOnSimObject(handle " +
+           std::to_string(handle) + ")) x11";
 }
-std::string closed(int handle) { return "SimConnect_Close(handle " + std::to_string(handle) + ")"; }
-std::string read_payload(int value) {
-    return "calc \"(L:PAYLOAD SAVE,bool)\" int(in 0) -> " + std::to_string(value);
-}
-std::string read_fuel(int value) {
-    return "calc \"(L:FUEL SAVE,bool)\" int(in 0) -> " + std::to_string(value);
+std::string closed(int handle) {
+    return "SimConnect: SimConnect_Close(handle " + std::to_string(handle) + ")";
 }
 
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
@@ -102,14 +114,14 @@ const lifecycle_case lifecycle_cases[] = {
      {{"PAYLOAD DATA LOADED", 2}},
      0,
      {call(init)},
-     {"calc \"(L:PAYLOAD DATA LOADED,bool)\" int(in 0) -> 2", opened(1), definitions(1),
+     {read_flag("PAYLOAD DATA LOADED", 2), opened(1), definitions(1),
       text_line(1), set_loaded},
      {{"PAYLOAD DATA LOADED", 1}}},
     {"flag at -1: counts as not initialised",
      {{"PAYLOAD DATA LOADED", -1}},
      0,
      {call(init)},
-     {"calc \"(L:PAYLOAD DATA LOADED,bool)\" int(in 0) -> -1", opened(1), definitions(1),
+     {read_flag("PAYLOAD DATA LOADED", -1), opened(1), definitions(1),
       text_line(1), set_loaded},
      {{"PAYLOAD DATA LOADED", 1}}},
     {"open fails: one failure line, flag set all the same, requests cleared with nothing sent",
@@ -202,25 +214,24 @@ class PayloadLifecycle : public testing::TestWithParam<lifecycle_case> {};
 
 TEST_P(PayloadLifecycle, service_calls_and_flags) {
     const lifecycle_case& c = GetParam();
-    fake_panel& panel = install_fake_panel();
-    sim_link = nullptr;  // a fresh load
-    panel.variables = c.variables;
+    const payload_trace& trace = start_payload_trace();
+    for (const auto& [name, value] : c.variables) variable_set_by_name(name, value);
     sim_connect_stand_in::set_open_result(c.open_result);
 
     for (const step& s : c.steps) {
         if (s.variable != nullptr) {
-            panel.variables[s.variable] = s.value;
+            variable_set_by_name(s.variable, s.value);
         } else {
             payload_gauge_callback(nullptr, s.service, 0xDEADBEEF);
         }
     }
 
-    EXPECT_EQ(summary(panel.log), c.expected);
+    EXPECT_EQ(summary(trace.lines), c.expected);
     for (const auto& [name, value] : c.expected_variables) {
-        EXPECT_EQ(panel.variables[name], value) << name;
+        EXPECT_EQ(variable_value_by_name(name), value) << name;
     }
     // Only the calculator code reaches the flags; never the id services.
-    for (const std::string& line : panel.log) {
+    for (const std::string& line : trace.lines) {
         EXPECT_EQ(line.find("_named_variable"), std::string::npos) << line;
     }
 }
@@ -229,26 +240,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, PayloadLifecycle, testing::ValuesIn(lifecycle_ca
                          [](const auto& info) { return test_name(info.param.name); });
 
 TEST(PayloadLink, failed_open_writes_exactly_the_failure_bytes_and_leaves_no_handle) {
-    fake_panel& panel = install_fake_panel();
-    sim_link = nullptr;
+    const payload_trace& trace = start_payload_trace();
     sim_connect_stand_in::set_open_result(e_fail);  // the stand-in leaves junk in the handle
 
     payload_gauge_callback(nullptr, init, 0);
 
-    EXPECT_EQ(panel.console, "\nFailed to connect to Flight Simulator");
+    EXPECT_EQ(trace.console, "\nFailed to connect to Flight Simulator");
     EXPECT_EQ(sim_link, nullptr);
 }
 
 TEST(PayloadLink, open_with_a_positive_result_counts_as_success) {
-    fake_panel& panel = install_fake_panel();
-    sim_link = nullptr;
+    const payload_trace& trace = start_payload_trace();
     sim_connect_stand_in::set_open_result(1);  // S_FALSE
 
     payload_gauge_callback(nullptr, init, 0);
 
-    EXPECT_EQ(panel.console, "");
+    EXPECT_EQ(trace.console, "");
     EXPECT_NE(sim_link, nullptr);
-    EXPECT_EQ(summary(panel.log),
+    EXPECT_EQ(summary(trace.lines),
               (std::vector<std::string>{read_loaded_0, opened(1) + " -> 0x1", definitions(1),
                                         text_line(1), set_loaded}));
 }

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_panel.h"
+#include "panel_stand_in.h"
 #include "payload_gauge_callback.h"
+#include "payload_trace.h"
 #include "payload_transfer.h"
-#include "sim_connect_stand_in.h"
 #include "sim_link.h"
+#include "value_text.h"
+#include "variable_store.h"
 
 namespace {
 
@@ -26,35 +28,39 @@ const char* const tanks[] = {
 };
 
 std::string set_line(int define, const std::string& data) {
-    return "SimConnect_SetDataOnSimObject(handle 1, define " + std::to_string(define) +
+    return "SimConnect: SimConnect_SetDataOnSimObject(handle 1, define " + std::to_string(define) +
            ", object 0, flags 0x0, count 0, size 8, data " + data + ")";
 }
 
-// A fresh load, initialised with an open link; the log starts empty.
-fake_panel& linked_panel() {
-    fake_panel& panel = install_fake_panel();
-    sim_link = nullptr;
-    payload_gauge_callback(nullptr, PANEL_SERVICE_PRE_INITIALIZE, 0);
-    panel.log.clear();
-    return panel;
+// A read through a float buffer the module set to 0 first.
+std::string read_line(const std::string& variable, const char* units, double value) {
+    return "panel: execute_calculator_code(\"(L:" + variable + "," + units +
+           ")\", fvalue holding 0, null, null) -> 1, fvalue " + format_value(value).text;
 }
 
-std::vector<std::string> set_lines(const fake_panel& panel) {
+// A fresh load, initialised with an open link; the trace starts empty.
+payload_trace& linked_trace() {
+    payload_trace& trace = start_payload_trace();
+    payload_gauge_callback(nullptr, PANEL_SERVICE_PRE_INITIALIZE, 0);
+    trace.lines.clear();
+    return trace;
+}
+
+std::vector<std::string> set_lines(const payload_trace& trace) {
     std::vector<std::string> sets;
-    for (const std::string& line : panel.log) {
-        if (line.starts_with("SimConnect_SetDataOnSimObject(")) sets.push_back(line);
+    for (const std::string& line : trace.lines) {
+        if (line.starts_with("SimConnect: SimConnect_SetDataOnSimObject(")) sets.push_back(line);
     }
     return sets;
 }
 
 TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
-    fake_panel& panel = install_fake_panel();
-    sim_link = nullptr;
+    const payload_trace& trace = start_payload_trace();
     open_sim_link();
 
     std::vector<std::string> expected;
     const auto add = [&](int id, const std::string& datum, const char* units) {
-        expected.push_back("SimConnect_AddToDataDefinition(handle 1, define " +
+        expected.push_back("SimConnect: SimConnect_AddToDataDefinition(handle 1, define " +
                            std::to_string(id) + ", datum \"" + datum + "\", units \"" + units +
                            "\", type 4, epsilon 0 [0x0], datum_id 0xffffffff)");
     };
@@ -63,33 +69,34 @@ TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
     }
     for (int tank = 0; tank < 11; ++tank) add(40 + tank, tanks[tank], "percent");
 
-    ASSERT_EQ(panel.log.size(), 1 + 51 + 1u);
-    EXPECT_EQ(std::vector<std::string>(panel.log.begin() + 1, panel.log.end() - 1), expected);
+    ASSERT_EQ(trace.lines.size(), 1 + 51 + 1u);
+    EXPECT_EQ(std::vector<std::string>(trace.lines.begin() + 1, trace.lines.end() - 1), expected);
 }
 
 TEST(PayloadTransfer, reads_and_sets_every_station_in_turn_written_or_not) {
-    fake_panel& panel = linked_panel();
-    panel.variables["PAYLOAD STATION WEIGHT3"] = 80.5;
-    panel.variables["PAYLOAD STATION WEIGHT40"] = 7;
+    const payload_trace& trace = linked_trace();
+    variable_set_by_name("PAYLOAD STATION WEIGHT3", 80.5);
+    variable_set_by_name("PAYLOAD STATION WEIGHT40", 7);
 
     send_payload_stations();
 
     std::vector<std::string> expected;
     for (int station = 1; station <= 40; ++station) {
-        const char* value = station == 3 ? "80.5" : station == 40 ? "7" : "0";
+        const double value = station == 3 ? 80.5 : station == 40 ? 7 : 0;
         const char* bits = station == 3   ? "0x4054200000000000"
                            : station == 40 ? "0x401c000000000000"
                                            : "0x0";
-        expected.push_back("calc \"(L:PAYLOAD STATION WEIGHT" + std::to_string(station) +
-                           ",kilogram)\" float(in 0) -> " + value);
-        expected.push_back(set_line(station - 1, std::string(value) + " [" + bits + "]"));
+        expected.push_back(
+            read_line("PAYLOAD STATION WEIGHT" + std::to_string(station), "kilogram", value));
+        expected.push_back(
+            set_line(station - 1, std::string(format_value(value).text) + " [" + bits + "]"));
     }
-    EXPECT_EQ(panel.log, expected);
+    EXPECT_EQ(trace.lines, expected);
 }
 
 TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
-    fake_panel& panel = linked_panel();
-    for (int tank = 0; tank < 11; ++tank) panel.variables[tanks[tank]] = tank + 0.5;
+    const payload_trace& trace = linked_trace();
+    for (int tank = 0; tank < 11; ++tank) variable_set_by_name(tanks[tank], tank + 0.5);
 
     send_fuel_tanks();
 
@@ -102,11 +109,10 @@ TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
         std::snprintf(bits, sizeof bits, "0x%llx", static_cast<unsigned long long>(raw));
         char shown[16];
         std::snprintf(shown, sizeof shown, "%g", value);
-        expected.push_back("calc \"(L:" + std::string(tanks[tank]) + ",percent)\" float(in 0) -> " +
-                           shown);
+        expected.push_back(read_line(tanks[tank], "percent", value));
         expected.push_back(set_line(40 + tank, std::string(shown) + " [" + bits + "]"));
     }
-    EXPECT_EQ(panel.log, expected);
+    EXPECT_EQ(trace.lines, expected);
 }
 
 struct value_case {
@@ -135,13 +141,13 @@ class TransferredValue : public testing::TestWithParam<value_case> {};
 
 TEST_P(TransferredValue, reaches_its_definition_unchanged) {
     const value_case& c = GetParam();
-    fake_panel& panel = linked_panel();
-    panel.variables[c.variable] = c.value;
-    panel.variables[c.fuel ? "FUEL SAVE" : "PAYLOAD SAVE"] = 1;
+    const payload_trace& trace = linked_trace();
+    variable_set_by_name(c.variable, c.value);
+    variable_set_by_name(c.fuel ? "FUEL SAVE" : "PAYLOAD SAVE", 1);
 
     payload_gauge_callback(nullptr, PANEL_SERVICE_PRE_UPDATE, 0);
 
-    const std::vector<std::string> sets = set_lines(panel);
+    const std::vector<std::string> sets = set_lines(trace);
     ASSERT_EQ(sets.size(), c.fuel ? 11u : 40u);
     const int first = c.fuel ? 40 : 0;
     EXPECT_EQ(sets[c.define - first], set_line(c.define, c.sent));
@@ -150,27 +156,31 @@ TEST_P(TransferredValue, reaches_its_definition_unchanged) {
 INSTANTIATE_TEST_SUITE_P(Cases, TransferredValue, testing::ValuesIn(value_cases));
 
 TEST(PayloadTransfer, a_read_that_yields_nothing_sends_zero_not_the_previous_weight) {
-    fake_panel& panel = linked_panel();
-    panel.variables["PAYLOAD STATION WEIGHT4"] = 95;
-    panel.variables["PAYLOAD STATION WEIGHT5"] = 60;
-    panel.silent_reads.insert("PAYLOAD STATION WEIGHT5");
+    const payload_trace& trace = linked_trace();
+    variable_set_by_name("PAYLOAD STATION WEIGHT4", 95);
+    variable_set_by_name("PAYLOAD STATION WEIGHT5", 60);
+    panel_stand_in_withhold_reads_of("PAYLOAD STATION WEIGHT5");
 
     send_payload_stations();
 
-    const std::vector<std::string> sets = set_lines(panel);
+    ASSERT_EQ(trace.lines.size(), 80u);
+    EXPECT_EQ(trace.lines[8],
+              "panel: execute_calculator_code(\"(L:PAYLOAD STATION WEIGHT5,kilogram)\", "
+              "fvalue holding 0, null, null) -> 1")
+        << "the read yields no value";
+    const std::vector<std::string> sets = set_lines(trace);
     ASSERT_EQ(sets.size(), 40u);
     EXPECT_EQ(sets[3], set_line(3, "95 [0x4057c00000000000]"));
     EXPECT_EQ(sets[4], set_line(4, "0 [0x0]"));
 }
 
 TEST(Transfers, send_nothing_without_an_open_link) {
-    fake_panel& panel = install_fake_panel();
-    sim_link = nullptr;
+    const payload_trace& trace = start_payload_trace();
 
     send_payload_stations();
     send_fuel_tanks();
 
-    EXPECT_EQ(panel.log, std::vector<std::string>{});
+    EXPECT_EQ(trace.lines, std::vector<std::string>{});
 }
 
 }  // namespace
