@@ -1,7 +1,8 @@
 // The primitive file operations the INI document needs, as one record of
 // function pointers, so that tests can wrap them (fail at a chosen step,
 // write short at a chosen offset). platform_file_ops() is the real file
-// system: Win32 in the Windows build, POSIX natively.
+// system: Win32 in the Windows build, POSIX natively. Paths are texts as
+// wide_text.h describes them; the Win32 layer hands them to the wide calls.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,7 @@ enum class replace_result : unsigned char {
     replaced,         // the target holds the new file, its old file is at the backup name
     target_kept,      // nothing moved: the target is as it was
     target_at_backup, // the old file is at the backup name only; the target name is free
+    held,             // another program has one of the files open for now; nothing moved
     failed,           // any other refusal; nothing moved
 };
 
@@ -43,6 +45,9 @@ struct file_ops {
     // An existing file for reading and writing, shared with nobody, left
     // unchanged; fails for a read-only file and one another process holds.
     file_id (*open_exclusive)(void* context, const std::string& path);
+    // An existing file for reading, shared for reading and deleting only:
+    // while it is open nobody else can write it, but it can be renamed.
+    file_id (*open_guard)(void* context, const std::string& path);
     // A new file for reading and writing, shared with nobody; fails when
     // something is already there.
     file_id (*create_new)(void* context, const std::string& path);
@@ -71,8 +76,11 @@ struct file_ops {
                               const std::string& backup);
     // Renames a file to a name that nothing holds.
     bool (*move)(void* context, const std::string& from, const std::string& to);
+    // False when the name is still there; a name another program holds open
+    // with deletion shared goes when that program closes it.
     bool (*remove)(void* context, const std::string& path);
     std::uint32_t (*process_number)(void* context);
+    void (*pause)(void* context, unsigned milliseconds);
 };
 
 const file_ops& platform_file_ops();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +35,9 @@ file_id open_exclusive(void*, const std::string& path) {
     const int file = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     return file < 0 ? no_file : file;
 }
+
+// POSIX has no sharing modes to keep writers out: a plain read.
+file_id open_guard(void* context, const std::string& path) { return open_read(context, path); }
 
 file_id create_new(void*, const std::string& path) {
     const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -111,12 +115,18 @@ bool adopt_protection(void*, const std::string& temporary, const std::string& ta
     return ::chmod(temporary.c_str(), wanted.st_mode & 07777) == 0;
 }
 
-// A rename keeps nothing of the old file, which is why the permissions were
-// adopted first; no backup is needed, since a rename either happens or not.
+// As ReplaceFile does, the old file ends at the backup name (a second link
+// to it here) and the new one at the target, by one rename, which either
+// happens or not. A rename keeps nothing of the old file, which is why the
+// permissions were adopted first.
 replace_result replace(void*, const std::string& target, const std::string& replacement,
-                       const std::string&) {
-    return std::rename(replacement.c_str(), target.c_str()) == 0 ? replace_result::replaced
-                                                                 : replace_result::target_kept;
+                       const std::string& backup) {
+    if (::link(target.c_str(), backup.c_str()) != 0) return replace_result::target_kept;
+    if (std::rename(replacement.c_str(), target.c_str()) != 0) {
+        ::unlink(backup.c_str());
+        return replace_result::target_kept;
+    }
+    return replace_result::replaced;
 }
 
 bool move(void*, const std::string& from, const std::string& to) {
@@ -127,10 +137,33 @@ bool remove(void*, const std::string& path) { return ::unlink(path.c_str()) == 0
 
 std::uint32_t process_number(void*) { return static_cast<std::uint32_t>(::getpid()); }
 
+void pause(void*, unsigned milliseconds) {
+    timespec wait{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
 constinit const file_ops posix_file_ops{
-    nullptr,   probe,    open_read, open_exclusive, create_new,       read,    size,
-    facts,     final_path, write_at, set_size,      flush,            close,   adopt_protection,
-    replace,   move,     remove,    process_number,
+    .context = nullptr,
+    .probe = probe,
+    .open_read = open_read,
+    .open_exclusive = open_exclusive,
+    .open_guard = open_guard,
+    .create_new = create_new,
+    .read = read,
+    .size = size,
+    .facts = facts,
+    .final_path = final_path,
+    .write_at = write_at,
+    .set_size = set_size,
+    .flush = flush,
+    .close = close,
+    .adopt_protection = adopt_protection,
+    .replace = replace,
+    .move = move,
+    .remove = remove,
+    .process_number = process_number,
+    .pause = pause,
 };
 
 }  // namespace

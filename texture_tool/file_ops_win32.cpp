@@ -1,6 +1,8 @@
-// The file layer on Windows.
+// The file layer on Windows, through the wide calls, so that any name the
+// system has reaches the file unchanged whatever the ANSI code page.
 
 #include "file_ops.h"
+#include "wide_text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -21,31 +23,66 @@ file_id from_handle(HANDLE handle) {
 
 std::uint64_t joined(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
+std::wstring wide(std::string_view text) {
+    const std::u16string units = utf16_from_text(text);
+    return std::wstring(units.begin(), units.end());
+}
+
+std::string narrow(std::wstring_view units) {
+    return text_from_utf16(std::u16string(units.begin(), units.end()));
+}
+
+// A path as the wide calls take it: unchanged while it fits MAX_PATH, else
+// made full and put in the "\\?\" form, which takes up to 32767 characters.
+// GetFullPathNameW does what the system does to a short path (separators
+// collapsed, "." and ".." resolved), which the "\\?\" form would skip.
+std::wstring system_path(const std::string& path) {
+    std::wstring name = wide(path);
+    if (name.size() < MAX_PATH || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
+    const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return name;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return name;
+    full.resize(length);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+DWORD attributes_of(const std::string& path) { return GetFileAttributesW(system_path(path).c_str()); }
+
 path_kind probe(void*, const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributes_of(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return path_kind::absent;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? path_kind::directory : path_kind::file;
 }
 
-file_id open_read(void*, const std::string& path) {
-    return from_handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+file_id open_existing(const std::string& path, DWORD access, DWORD sharing) {
+    return from_handle(CreateFileW(system_path(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
+
+file_id open_read(void*, const std::string& path) { return open_existing(path, GENERIC_READ, FILE_SHARE_READ); }
 
 // The attribute is checked as well as the access, so that the protection
 // holds however the file system maps it.
 file_id open_exclusive(void*, const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributes_of(path);
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         return no_file;
     }
-    return from_handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return open_existing(path, GENERIC_READ | GENERIC_WRITE, 0);
+}
+
+// Read access, so that the sharing binds other programs; ReplaceFile asks
+// for no more than reading and deleting of the file it replaces.
+file_id open_guard(void*, const std::string& path) {
+    return open_existing(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
 }
 
 file_id create_new(void*, const std::string& path) {
-    return from_handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    return from_handle(CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -81,23 +118,23 @@ bool facts(void*, file_id file, file_facts& out) {
 // In the plain form where it fits the path limit ("\\?\C:\x" as "C:\x",
 // "\\?\UNC\host\x" as "\\host\x"), else in the "\\?\" form.
 std::string final_path(void*, file_id file) {
-    std::vector<char> name(MAX_PATH + 1);
-    DWORD length = GetFinalPathNameByHandleA(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
+    std::vector<wchar_t> name(MAX_PATH + 1);
+    DWORD length = GetFinalPathNameByHandleW(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length >= name.size()) {
         name.resize(length + 1);
-        length = GetFinalPathNameByHandleA(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
+        length = GetFinalPathNameByHandleW(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
     if (length == 0 || length >= name.size()) return {};
-    const std::string full(name.data(), length);
-    std::string plain = full;
-    if (full.rfind("\\\\?\\UNC\\", 0) == 0) {
-        plain = "\\\\" + full.substr(8);
-    } else if (full.rfind("\\\\?\\", 0) == 0 && full.size() >= 7 && full[5] == ':') {
+    const std::wstring full(name.data(), length);
+    std::wstring plain = full;
+    if (full.starts_with(L"\\\\?\\UNC\\")) {
+        plain = L"\\\\" + full.substr(8);
+    } else if (full.starts_with(L"\\\\?\\") && full.size() >= 7 && full[5] == L':') {
         plain = full.substr(4);
     }
-    return plain.size() < MAX_PATH ? plain : full;
+    return narrow(plain.size() < MAX_PATH ? plain : full);
 }
 
 std::size_t write_at(void*, file_id file, std::uint64_t offset, const char* bytes, std::size_t size) {
@@ -127,10 +164,11 @@ bool close(void*, file_id file) { return CloseHandle(as_handle(file)) != 0; }
 std::vector<char> security_of(const std::string& path) {
     constexpr SECURITY_INFORMATION parts =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    const std::wstring name = system_path(path);
     DWORD needed = 0;
-    GetFileSecurityA(path.c_str(), parts, nullptr, 0, &needed);
+    GetFileSecurityW(name.c_str(), parts, nullptr, 0, &needed);
     std::vector<char> descriptor(needed);
-    if (needed == 0 || !GetFileSecurityA(path.c_str(), parts, descriptor.data(), needed, &needed)) return {};
+    if (needed == 0 || !GetFileSecurityW(name.c_str(), parts, descriptor.data(), needed, &needed)) return {};
     descriptor.resize(GetSecurityDescriptorLength(descriptor.data()));
     return descriptor;
 }
@@ -142,19 +180,26 @@ std::vector<char> security_of(const std::string& path) {
 bool adopt_protection(void*, const std::string& temporary, const std::string& target) {
     constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const DWORD attributes = attributes_of(target);
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if ((attributes & kept) && !SetFileAttributesA(temporary.c_str(), attributes & kept)) return false;
+    if ((attributes & kept) && !SetFileAttributesW(system_path(temporary).c_str(), attributes & kept)) {
+        return false;
+    }
     const std::vector<char> wanted = security_of(target);
     return !wanted.empty() && wanted == security_of(temporary);
 }
 
 // ReplaceFile keeps the target's creation time, access list, attributes and
-// streams. Its three documented partial results say where the old file is.
+// streams. Its three documented partial results say where the old file is;
+// on any other error both files keep their names. It opens the replacement
+// with no sharing, so that a program that has it open for a moment (a
+// scanner, a backup or sync program) makes it fail with nothing moved.
+// Durability comes from the flush of the replacement before the call:
+// REPLACEFILE_WRITE_THROUGH is documented as not supported.
 replace_result replace(void*, const std::string& target, const std::string& replacement,
                        const std::string& backup) {
-    if (ReplaceFileA(target.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_WRITE_THROUGH,
-                     nullptr, nullptr)) {
+    if (ReplaceFileW(system_path(target).c_str(), system_path(replacement).c_str(),
+                     system_path(backup).c_str(), 0, nullptr, nullptr)) {
         return replace_result::replaced;
     }
     switch (GetLastError()) {
@@ -163,23 +208,48 @@ replace_result replace(void*, const std::string& target, const std::string& repl
             return replace_result::target_kept;
         case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:  // the target is at the backup name
             return replace_result::target_at_backup;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_ACCESS_DENIED:
+            return replace_result::held;
         default:
             return replace_result::failed;
     }
 }
 
 bool move(void*, const std::string& from, const std::string& to) {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool remove(void*, const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+// DeleteFileW marks a file that another program holds with deletion shared;
+// it goes when the last handle closes.
+bool remove(void*, const std::string& path) { return DeleteFileW(system_path(path).c_str()) != 0; }
 
 std::uint32_t process_number(void*) { return GetCurrentProcessId(); }
 
+void pause(void*, unsigned milliseconds) { Sleep(milliseconds); }
+
 constinit const file_ops win32_file_ops{
-    nullptr,   probe,    open_read, open_exclusive, create_new,       read,    size,
-    facts,     final_path, write_at, set_size,      flush,            close,   adopt_protection,
-    replace,   move,     remove,    process_number,
+    .context = nullptr,
+    .probe = probe,
+    .open_read = open_read,
+    .open_exclusive = open_exclusive,
+    .open_guard = open_guard,
+    .create_new = create_new,
+    .read = read,
+    .size = size,
+    .facts = facts,
+    .final_path = final_path,
+    .write_at = write_at,
+    .set_size = set_size,
+    .flush = flush,
+    .close = close,
+    .adopt_protection = adopt_protection,
+    .replace = replace,
+    .move = move,
+    .remove = remove,
+    .process_number = process_number,
+    .pause = pause,
 };
 
 }  // namespace

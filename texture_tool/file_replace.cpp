@@ -10,9 +10,11 @@
 namespace {
 
 constexpr std::size_t first_chunk = 1024;
-// The longest path the ANSI file functions take without the "\\?\" form.
-constexpr std::size_t longest_plain_path = 259;
 constexpr unsigned temporary_attempts = 16;
+// The pauses between the tries of a step that another program can refuse
+// while it has a file open for a moment, as scanners, backup and sync
+// programs do with every new file: about two seconds in all.
+constexpr unsigned retry_pauses[] = {20, 50, 100, 200, 350, 500, 780};
 
 [[noreturn]] void cannot_open(const std::string& path) {
     raise_failure(failure_kind::file_open, "Unable to open file \"" + path + "\"");
@@ -24,6 +26,27 @@ constexpr unsigned temporary_attempts = 16;
 
 [[noreturn]] void write_error() { raise_failure(failure_kind::stream_write, "Stream write error"); }
 
+// True once attempt() succeeds, trying again after each pause.
+template <class Attempt>
+bool patiently(const file_ops& files, Attempt attempt) {
+    if (attempt()) return true;
+    for (unsigned pause : retry_pauses) {
+        files.pause(files.context, pause);
+        if (attempt()) return true;
+    }
+    return false;
+}
+
+bool remove_patiently(const file_ops& files, const std::string& path) {
+    return patiently(files, [&] {
+        return files.remove(files.context, path) || files.probe(files.context, path) == path_kind::absent;
+    });
+}
+
+bool move_patiently(const file_ops& files, const std::string& from, const std::string& to) {
+    return patiently(files, [&] { return files.move(files.context, from, to); });
+}
+
 // Closes the file and removes the path on every way out, unless kept.
 class scoped_file {
 public:
@@ -33,7 +56,7 @@ public:
     scoped_file& operator=(const scoped_file&) = delete;
     ~scoped_file() {
         if (file_ != no_file) files_.close(files_.context, file_);
-        if (!path_.empty()) files_.remove(files_.context, path_);
+        if (!path_.empty()) remove_patiently(files_, path_);
     }
     file_id get() const { return file_; }
     const std::string& path() const { return path_; }
@@ -61,11 +84,13 @@ file_origin look_at(const file_ops& files, const std::string& path) {
     return origin;
 }
 
-// The file at target opened for writing, shared with nobody, provided it is
-// still the one that was read, as it was.
+// The file at target opened for writing, shared with nobody (or, as
+// guarded, opened so that nobody else can write it), provided it is still
+// the one that was read, as it was.
 file_id open_unchanged(const file_ops& files, const std::string& target, const file_origin& origin,
-                       const std::string& path) {
-    const file_id file = files.open_exclusive(files.context, target);
+                       const std::string& path, bool guarded = false) {
+    const file_id file = guarded ? files.open_guard(files.context, target)
+                                 : files.open_exclusive(files.context, target);
     if (file == no_file) cannot_create(path);
     file_facts now;
     if (!files.facts(files.context, file, now) || !now.same_state(origin.facts)) {
@@ -85,13 +110,9 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
-bool plain_length_fits(const std::string& name) {
-    return name.rfind("\\\\?\\", 0) == 0 || name.size() <= longest_plain_path;
-}
-
 // Names beside target, after it, the process and an attempt
 // ("fsx.CFG.1f4.0.tmp"), so that two runs never share one and a name left
-// by an earlier run is passed over. None when the name would be too long.
+// by an earlier run is passed over.
 class temporary_names {
 public:
     temporary_names(const file_ops& files, const std::string& target)
@@ -118,9 +139,7 @@ public:
 private:
     std::optional<std::string> next() {
         if (attempt_ == temporary_attempts) return std::nullopt;
-        std::string name = stem_ + hex(attempt_++) + ".tmp";
-        if (!plain_length_fits(name)) return std::nullopt;
-        return name;
+        return stem_ + hex(attempt_++) + ".tmp";
     }
 
     const file_ops& files_;
@@ -153,6 +172,53 @@ void write_in_place(const file_ops& files, const std::string& target, file_origi
     if (!file.close()) write_error();
 }
 
+// ReplaceFile, tried again while another program holds one of the files
+// for a moment. From the last look at the target until the call returns,
+// the target is held so that nobody can write it in between; it is let go
+// between tries, so that a program that wants to write it is not kept out.
+replace_result replace_patiently(const file_ops& files, const std::string& target,
+                                 const std::string& replacement, const std::string& backup,
+                                 const file_origin& origin, const std::string& path) {
+    for (std::size_t tried = 0;; ++tried) {
+        const file_id guard = open_unchanged(files, target, origin, path, true);
+        const replace_result result = files.replace(files.context, target, replacement, backup);
+        files.close(files.context, guard);
+        if (result != replace_result::held || tried == std::size(retry_pauses)) return result;
+        files.pause(files.context, retry_pauses[tried]);
+    }
+}
+
+// A file of bytes at a name nothing holds; none is left when it cannot be
+// made whole.
+bool create_whole(const file_ops& files, const std::string& target, std::string_view bytes) {
+    const file_id created = files.create_new(files.context, target);
+    if (created == no_file) return false;
+    scoped_file file(files, created, target);
+    if (!write_all_at(files, file.get(), 0, bytes) || !files.flush(files.context, file.get()) || !file.close()) {
+        return false;
+    }
+    file.keep();
+    return true;
+}
+
+// The replacement moved the user's file to the backup name and could not
+// put the new one at its name, and the old file cannot be moved back: the
+// new text goes to the name instead, so that the file is never missing, and
+// the report says where the old text is. Neither text is deleted while it
+// is the only copy.
+[[noreturn]] void recover_from_backup(const file_ops& files, const std::string& target, scoped_file& temporary,
+                                      scoped_file& backup, std::string_view bytes, const std::string& path) {
+    std::string message = "Unable to create file \"" + path + "\"; its former text is kept in \"" + backup.path() + "\"";
+    backup.keep();
+    if (move_patiently(files, temporary.path(), target)) {
+        temporary.keep();
+    } else if (!create_whole(files, target, bytes)) {
+        message += ", the new text in \"" + temporary.path() + "\"";
+        temporary.keep();
+    }
+    raise_failure(failure_kind::file_create, std::move(message));
+}
+
 // True when the file was replaced; false when a replacement cannot keep
 // it what it is, or could not be made and left everything as it was.
 bool replace_through_temporary(const file_ops& files, const std::string& target,
@@ -173,17 +239,16 @@ bool replace_through_temporary(const file_ops& files, const std::string& target,
     if (!backup_name) return false;
     scoped_file backup(files, no_file, std::move(*backup_name));  // the old file, once replaced
 
-    files.close(files.context, open_unchanged(files, target, origin, path));
-    switch (files.replace(files.context, target, temporary.path(), backup.path())) {
+    switch (replace_patiently(files, target, temporary.path(), backup.path(), origin, path)) {
         case replace_result::replaced:
             temporary.keep();
             return true;
         case replace_result::target_kept:
+        case replace_result::held:
             return false;
         case replace_result::target_at_backup:
-            if (files.move(files.context, backup.path(), target)) return false;
-            backup.keep();  // it holds the user's file now
-            cannot_create(path);
+            if (move_patiently(files, backup.path(), target)) return false;
+            recover_from_backup(files, target, temporary, backup, bytes, path);
         case replace_result::failed:
             break;
     }

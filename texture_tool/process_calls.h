@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-// The environment block in the single-byte character set: entries of the
-// form name "=" value, each ended by a NUL.
+// The environment block as text (wide_text.h): entries of the form
+// name "=" value, each ended by a NUL.
 std::string platform_environment_block();
 
-// Writes all bytes to standard output; false when they could not be written.
-bool platform_write_output(std::string_view bytes);
+// Writes the text to standard output; false when it could not all be
+// written. Allocates nothing for ASCII text.
+bool platform_write_output(std::string_view text);

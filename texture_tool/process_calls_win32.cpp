@@ -1,4 +1,5 @@
 #include "process_calls.h"
+#include "wide_text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -6,25 +7,88 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-std::string platform_environment_block() {
-    char* block = GetEnvironmentStringsA();
-    if (!block) return {};
-    const char* end = block;
-    while (*end) end += std::string_view(end).size() + 1;
-    std::string copy(block, static_cast<std::size_t>(end - block));
-    FreeEnvironmentStringsA(block);
-    return copy;
-}
+#include <algorithm>
+#include <new>
 
-bool platform_write_output(std::string_view bytes) {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+bool write_bytes(HANDLE output, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD put = 0;
-        if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
-            put == 0) {
+        if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) || put == 0) {
             return false;
         }
         bytes.remove_prefix(put);
     }
     return true;
+}
+
+bool write_console(HANDLE console, std::u16string_view units) {
+    while (!units.empty()) {
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(units.size(), 4096));
+        DWORD put = 0;
+        if (!WriteConsoleW(console, units.data(), ask, &put, nullptr) || put == 0) return false;
+        units.remove_prefix(put);
+    }
+    return true;
+}
+
+// The ANSI code page, as the output of a single-byte program always was: a
+// character the code page lacks becomes "?", never a look-alike letter that
+// would name another folder.
+std::string in_ansi_code_page(std::u16string_view units) {
+    if (units.empty()) return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+    const int length = static_cast<int>(units.size());
+    const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, "?", nullptr);
+    std::string bytes(static_cast<std::size_t>(std::max(needed, 0)), '\0');
+    if (needed > 0) WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(), needed, "?", nullptr);
+    return bytes;
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// ASCII text, which the failure report of a process out of memory is, goes
+// out without allocating.
+bool write_ascii(HANDLE output, bool console, std::string_view text) {
+    if (!console) return write_bytes(output, text);
+    char16_t units[256];
+    while (!text.empty()) {
+        const std::size_t count = std::min(text.size(), std::size(units));
+        std::copy_n(text.begin(), count, units);
+        if (!write_console(output, std::u16string_view(units, count))) return false;
+        text.remove_prefix(count);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string platform_environment_block() {
+    wchar_t* block = GetEnvironmentStringsW();
+    if (!block) return {};
+    const wchar_t* end = block;
+    while (*end) end += std::wstring_view(end).size() + 1;
+    std::string text = text_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(block),
+                                                           static_cast<std::size_t>(end - block)));
+    FreeEnvironmentStringsW(block);
+    return text;
+}
+
+// On a console the text shows as it is; into a file or a pipe it goes in
+// the ANSI code page, byte for byte what a batch file that captures the
+// line has always read.
+bool platform_write_output(std::string_view text) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(output, &mode) != 0;
+    if (is_ascii(text)) return write_ascii(output, console, text);
+    try {
+        const std::u16string units = utf16_from_text(text);
+        return console ? write_console(output, units) : write_bytes(output, in_ansi_code_page(units));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }

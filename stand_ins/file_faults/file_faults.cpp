@@ -22,7 +22,11 @@ bool operation_fails(void* context) {
 bool step_fails(void* context, file_step step) {
     fault_plan& plan = plan_of(context);
     const int call = ++plan.calls[static_cast<int>(step)];
-    return (plan.fail_at == step && call == plan.failing_call) || (plan.also_fail_at == step && call == 1);
+    const auto covers = [&](const step_failure& f) {
+        return f.step == step && call >= f.from && call < f.from + f.count;
+    };
+    return covers({plan.fail_at, plan.failing_call, plan.failing_calls}) ||
+           std::any_of(plan.also_failing.begin(), plan.also_failing.end(), covers);
 }
 
 // Counts the operation and the call of its step; true when either fails.
@@ -50,6 +54,12 @@ file_id open_exclusive(void* context, const std::string& path) {
     plan.written_file = file;
     plan.bytes_written = 0;
     return file;
+}
+
+file_id open_guard(void* context, const std::string& path) {
+    note(context, "open_guard", path);
+    if (fails(context, file_step::open_guard)) return no_file;
+    return beneath(context).open_guard(beneath(context).context, path);
 }
 
 file_id create_new(void* context, const std::string& path) {
@@ -162,7 +172,7 @@ bool move(void* context, const std::string& from, const std::string& to) {
 
 bool remove(void* context, const std::string& path) {
     note(context, "remove", path);
-    if (operation_fails(context)) return false;
+    if (fails(context, file_step::remove)) return false;
     return beneath(context).remove(beneath(context).context, path);
 }
 
@@ -170,10 +180,34 @@ std::uint32_t process_number(void* context) {
     return beneath(context).process_number(beneath(context).context);
 }
 
+void pause(void* context, unsigned milliseconds) {
+    note(context, "pause", std::to_string(milliseconds));
+    plan_of(context).paused += milliseconds;
+}
+
 }  // namespace
 
 file_ops faulty_file_ops(fault_plan& plan) {
-    return {&plan,   probe,      open_read, open_exclusive, create_new, read,  size,
-            facts,   final_path, write_at,  set_size,       flush,      close, adopt_protection,
-            replace, move,       remove,    process_number};
+    return {
+        .context = &plan,
+        .probe = probe,
+        .open_read = open_read,
+        .open_exclusive = open_exclusive,
+        .open_guard = open_guard,
+        .create_new = create_new,
+        .read = read,
+        .size = size,
+        .facts = facts,
+        .final_path = final_path,
+        .write_at = write_at,
+        .set_size = set_size,
+        .flush = flush,
+        .close = close,
+        .adopt_protection = adopt_protection,
+        .replace = replace,
+        .move = move,
+        .remove = remove,
+        .process_number = process_number,
+        .pause = pause,
+    };
 }

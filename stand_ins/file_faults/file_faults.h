@@ -1,7 +1,8 @@
 // A file layer that forwards to another one (the real file system unless
 // `beneath` is set) and fails on request: at a chosen step (its first call, or
-// a later one), at the n-th operation of any kind, by writing short at a
-// chosen byte offset of a file, or with a chosen result of the replacement.
+// a later one, or several in a row), at the n-th operation of any kind, by
+// writing short at a chosen byte offset of a file, or with a chosen result of
+// the replacement. Its pauses take no time.
 // It logs every operation, so a test can see what was tried.
 #pragma once
 
@@ -19,6 +20,7 @@ enum class file_step {
     read,
     facts,
     open_exclusive,
+    open_guard,
     create_new,
     write_at,
     set_size,
@@ -27,12 +29,21 @@ enum class file_step {
     adopt_protection,
     replace,
     move,
+    remove,
+};
+
+// Calls from..from+count-1 of a step fail (counting from 1).
+struct step_failure {
+    file_step step;
+    int from = 1;
+    int count = 1;
 };
 
 struct fault_plan {
     file_step fail_at = file_step::none;
-    int failing_call = 1;  // which call of that step fails, from 1
-    file_step also_fail_at = file_step::none;  // its first call
+    int failing_call = 1;   // which call of that step fails first, from 1
+    int failing_calls = 1;  // how many calls of it fail from there on
+    std::vector<step_failure> also_failing;  // further steps that fail
     // The operation that fails, counting from 0 every operation that can
     // fail (all but probe, size, final_path and process_number); -1: none.
     // Reaching past it shows in `operations`. A write failed so puts half
@@ -51,6 +62,8 @@ struct fault_plan {
     std::optional<std::int64_t> told_size;
     // What a failing replace answers (the one beneath is not called).
     replace_result replace_answer = replace_result::failed;
+    // Pauses are logged and added up here, not waited.
+    unsigned paused = 0;
     // Facts reported with a later write time than the file has, from the
     // chosen call of facts on: another writer got there in between.
     int changed_from_facts_call = 0;
@@ -59,7 +72,7 @@ struct fault_plan {
     std::size_t bytes_written = 0;
     std::size_t bytes_read = 0;
     file_id written_file = no_file;
-    int calls[16] = {};
+    int calls[20] = {};
     file_ops beneath = platform_file_ops();  // the layer forwarded to
 };
 

@@ -28,6 +28,8 @@ file_id open_exclusive(void* c, const std::string& path) {
     return m.next_handle++;
 }
 
+file_id open_guard(void* c, const std::string& path) { return open_read(c, path); }
+
 file_id create_new(void* c, const std::string& path) {
     auto& m = self(c);
     if (m.files.count(path) || m.directories.count(path)) return no_file;
@@ -133,10 +135,31 @@ bool remove(void* c, const std::string& path) {
 
 std::uint32_t process_number(void*) { return 0x1f4; }
 
+void pause(void*, unsigned) {}
+
 }  // namespace
 
 file_ops memory_files::ops() {
-    return {this,  probe,      open_read, open_exclusive, create_new, read,  size,
-            facts, final_path, write_at,  set_size,       flush,      close, adopt_protection,
-            replace, move,     remove,    process_number};
+    return {
+        .context = this,
+        .probe = probe,
+        .open_read = open_read,
+        .open_exclusive = open_exclusive,
+        .open_guard = open_guard,
+        .create_new = create_new,
+        .read = read,
+        .size = size,
+        .facts = facts,
+        .final_path = final_path,
+        .write_at = write_at,
+        .set_size = set_size,
+        .flush = flush,
+        .close = close,
+        .adopt_protection = adopt_protection,
+        .replace = replace,
+        .move = move,
+        .remove = remove,
+        .process_number = process_number,
+        .pause = pause,
+    };
 }

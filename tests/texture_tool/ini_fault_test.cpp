@@ -115,24 +115,150 @@ TEST_F(Faults, EachStepOfTheReplacementLeavesTheOriginalOrWritesInPlace) {
     }
 }
 
-// The one state in which the user's file is not at its name: the system
-// moved it to the backup name and cannot move it back. It stays there, and
-// nothing else is left.
-TEST_F(Faults, FileLeftAtTheBackupNameIsNotRemoved) {
+// ReplaceFile's partial results, and another program's hold on a file for
+// a moment (shorter than the tries) or for longer: afterwards the user's
+// file is at its name holding the old text or the whole new one, and the
+// report names every other file that holds the old text.
+struct hold_case {
+    const char* what;
+    replace_result answer;  // of the replacements that fail
+    int failing_replacements;
+    std::vector<step_failure> also;
+    bool in_place;
+    bool reported;  // FileCreateFailure naming the file of the old text
+    std::optional<std::string> cfg;           // none: no file at the name
+    std::vector<std::string> other_files;     // the texts of the files beside it
+};
+
+constexpr int every_try = 8;  // the first call and its seven retries
+constexpr auto held = replace_result::held;
+constexpr auto at_backup = replace_result::target_at_backup;
+
+const hold_case hold_cases[] = {
+    {"held for a moment: replaced on a later try", held, 3, {}, false, false, raised, {}},
+    {"held for every try: written in place", held, every_try, {}, true, false, raised, {}},
+    {"nothing moved (ERROR_UNABLE_TO_REMOVE_REPLACED): in place", replace_result::target_kept, 1, {}, true, false,
+     raised, {}},
+    {"moved to the backup name, moved back on a later try: in place", at_backup, 1,
+     {{file_step::move, 1, 3}}, true, false, raised, {}},
+    {"moved to the backup name for good: the new text takes the name", at_backup, 1,
+     {{file_step::move, 1, every_try}}, false, true, raised, {original}},
+    {"and the temporary file cannot be moved: the new text is written there", at_backup, 1,
+     {{file_step::move, 1, 2 * every_try}}, false, true, raised, {original}},
+    {"and nothing can be made at the name: both texts are kept", at_backup, 1,
+     {{file_step::move, 1, 2 * every_try}, {file_step::create_new, 2, 1}}, false, true, std::nullopt,
+     {original, raised}},
+    {"the backup is held for a moment after the replacement", replace_result::replaced, 0,
+     {{file_step::remove, 1, 3}}, false, false, raised, {}},
+    {"the backup is held for longer: the old text stays beside it", replace_result::replaced, 0,
+     {{file_step::remove, 1, every_try}}, false, false, raised, {original}},
+    {"the temporary file is held for a moment after an in-place write", replace_result::target_kept, 1,
+     {{file_step::remove, 1, 3}}, true, false, raised, {}},
+};
+
+TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
+    for (const hold_case& c : hold_cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : folder.names()) std::filesystem::remove(folder.path_of(name));
+        write_bytes(path, original);
+        plan = {};
+        ini_document document = ini_open(path, files);
+        plan = {};
+        if (c.failing_replacements > 0) {
+            plan.fail_at = file_step::replace;
+            plan.failing_calls = c.failing_replacements;
+            plan.replace_answer = c.answer;
+        }
+        plan.also_failing = c.also;
+
+        const auto failure = raise_to_2048(document);
+        EXPECT_EQ(logged("set_size"), c.in_place);
+        if (c.cfg) {
+            EXPECT_EQ(read_bytes(path), *c.cfg);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        std::string old_file, new_file;
+        std::vector<std::string> others;
+        for (const std::string& name : folder.names()) {
+            if (name == "fsx.CFG") continue;
+            const std::string bytes = read_bytes(folder.path_of(name));
+            (bytes == original ? old_file : new_file) = folder.path_of(name);
+            others.push_back(bytes);
+        }
+        std::sort(others.begin(), others.end());
+        std::vector<std::string> expected_others = c.other_files;
+        std::sort(expected_others.begin(), expected_others.end());
+        EXPECT_EQ(others, expected_others);
+        // Another program's hold is waited out for about two seconds a step.
+        EXPECT_LE(plan.paused, 2 * 2000u + 2000u);
+
+        if (!c.reported) {
+            EXPECT_FALSE(failure) << failure->message;
+            continue;
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, failure_kind::file_create);
+        std::string message = "Unable to create file \"" + path + "\"; its former text is kept in \"" + old_file + "\"";
+        if (!new_file.empty()) message += ", the new text in \"" + new_file + "\"";
+        EXPECT_EQ(failure->message, message);
+    }
+}
+
+TEST_F(Faults, HoldIsWaitedOutForAboutTwoSeconds) {
     write_bytes(path, original);
     ini_document document = ini_open(path, files);
     plan = {};
     plan.fail_at = file_step::replace;
-    plan.replace_answer = replace_result::target_at_backup;
-    plan.also_fail_at = file_step::move;
+    plan.failing_calls = every_try;
+    plan.replace_answer = held;
+    ASSERT_FALSE(raise_to_2048(document));
+    EXPECT_GE(plan.paused, 1500u);
+    EXPECT_LE(plan.paused, 2500u);
+    EXPECT_EQ(std::count_if(plan.log.begin(), plan.log.end(),
+                            [](const std::string& e) { return e.rfind("replace ", 0) == 0; }),
+              every_try);
+}
 
+// From the last look at the file until the replacement returns, the file
+// is open so that nobody can write it; before each try it is looked at anew.
+TEST_F(Faults, FileIsGuardedFromItsLastLookToTheReplacement) {
+    write_bytes(path, original);
+    ini_document document = ini_open(path, files);
+    plan = {};
+    plan.fail_at = file_step::replace;
+    plan.failing_calls = 2;
+    plan.replace_answer = held;
+    ASSERT_FALSE(raise_to_2048(document));
+    std::vector<std::string> around;
+    for (const std::string& entry : plan.log) {
+        if (entry.rfind("open_guard", 0) == 0 || entry.rfind("replace ", 0) == 0 || entry == "close" ||
+            entry == "facts" || entry.rfind("pause", 0) == 0) {
+            around.push_back(entry.substr(0, entry.find(' ')));
+        }
+    }
+    const std::vector<std::string> guarded_try{"open_guard", "facts", "replace", "close"};
+    std::vector<std::string> expected;
+    for (int tried = 0; tried < 3; ++tried) {
+        expected.insert(expected.end(), guarded_try.begin(), guarded_try.end());
+        if (tried < 2) expected.push_back("pause");
+    }
+    const auto first_guard = std::find(around.begin(), around.end(), "open_guard");
+    ASSERT_NE(first_guard, around.end());
+    EXPECT_EQ(std::vector<std::string>(first_guard, first_guard + std::ptrdiff_t(expected.size())), expected);
+
+    // A write by another program between the tries is not replaced.
+    write_bytes(path, original);
+    plan = {};
+    document = ini_open(path, files);
+    plan = {};
+    plan.fail_at = file_step::replace;
+    plan.replace_answer = held;
+    plan.changed_from_facts_call = 3;  // after the first try
     const auto failure = raise_to_2048(document);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind, failure_kind::file_create);
-    const std::vector<std::string> names = folder.names();
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(names[0].starts_with("fsx.CFG.") && names[0].ends_with(".tmp")) << names[0];
-    EXPECT_EQ(read_bytes(folder.path_of(names[0])), original);
+    EXPECT_EQ(failure->message, "Unable to create file \"" + path + "\"");
+    expect_untouched(original);
 }
 
 TEST_F(Faults, ShortWriteAtAnyOffsetLeavesTheOriginal) {

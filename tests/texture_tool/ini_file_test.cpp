@@ -69,7 +69,9 @@ TEST_P(RefusedTarget, LeavesTheFolderAndKeepsTheChange) {
     EXPECT_EQ(failure.kind, failure_kind::file_create);
     EXPECT_EQ(failure.message, "Unable to create file \"" + at + "\"");
     EXPECT_EQ(folder.names(), names_before);
-    if (target == refused_at::directory) EXPECT_TRUE(fs::is_directory(path));
+    if (target == refused_at::directory) {
+        EXPECT_TRUE(fs::is_directory(path));
+    }
     if (target != refused_at::read_only) return;
     EXPECT_EQ(read_bytes(path), below_floor);
     EXPECT_EQ(ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
