@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <cwchar>
+#include <iostream>
 #include <regex>
 
 #ifndef NOMINMAX
@@ -449,7 +451,8 @@ TEST(GivenFolder, IsRaisedToTheFloor) {
     EXPECT_EQ(result.output, "File: " + fixture_folder + "\\Microsoft\\FSX\\fsx.CFG\r\n");
 }
 
-// 258 characters: room for the path, none for a temporary name beside it.
+// 258 characters: room for the path, none for a temporary name beside it
+// in the plain form.
 TEST_F(Cfgraise, PathOf258CharactersIsWritten) {
     const std::size_t tail = std::string("\\Microsoft\\FSX\\fsx.CFG").size();
     const std::string deep = appdata + "\\" + std::string(258 - tail - appdata.size() - 1, 'd');
@@ -464,6 +467,151 @@ TEST_F(Cfgraise, PathOf258CharactersIsWritten) {
     EXPECT_EQ(result.output, "File: " + deep_cfg + "\r\n");
     EXPECT_EQ(read_bytes(deep_cfg), graphics("2048"));
     EXPECT_EQ(std::distance(fs::directory_iterator(deep_folder), fs::directory_iterator()), 1);
+}
+
+// Names of folders beyond the ANSI code page, and paths beyond MAX_PATH,
+// made and read through the wide calls.
+fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::wstring long_form(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
+
+void make_folders(const fs::path& path) {
+    if (GetFileAttributesW(long_form(path).c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    make_folders(path.parent_path());
+    ASSERT_TRUE(CreateDirectoryW(long_form(path).c_str(), nullptr)) << GetLastError();
+}
+
+std::string read_wide(const fs::path& path) {
+    HANDLE file = CreateFileW(long_form(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<no file>";
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+void write_wide(const fs::path& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(long_form(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    DWORD put = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(file);
+}
+
+// The scratch folder's own removal takes no path beyond MAX_PATH.
+void remove_tree(const fs::path& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((long_form(path) + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!std::wcscmp(found.cFileName, L".") || !std::wcscmp(found.cFileName, L"..")) continue;
+            const fs::path item = path / found.cFileName;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                remove_tree(item);
+            } else {
+                DeleteFileW(long_form(item).c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(long_form(path).c_str());
+}
+
+std::size_t entries_in(const fs::path& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((long_form(folder) + L"\\*").c_str(), &found);
+    std::size_t count = 0;
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do {
+        if (std::wcscmp(found.cFileName, L".") && std::wcscmp(found.cFileName, L"..")) ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// A user name that the ANSI code page holds only in part: the file is found
+// and raised; the line, redirected, carries the code page's bytes, with "?"
+// for each letter it lacks.
+TEST_F(Cfgraise, UserNameBeyondTheAnsiCodePage) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the expected line is that of code page 1252, this is " << GetACP();
+    const std::string user = "\xC5\x81ukasz_\xC3\xA9_\xE6\x97\xA5\xE6\x9C\xAC";  // Łukasz_é_日本
+    const std::string roaming = appdata + "\\Users\\" + user + "\\AppData\\Roaming";
+    const fs::path folder_path = utf8_path(roaming + "\\Microsoft\\FSX");
+    make_folders(folder_path);
+    write_wide(folder_path / "fsx.CFG", graphics("1024"));
+
+    const tool_run result = run(cfgraise, started_with({"APPDATA=" + roaming}));
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(result.output, "File: " + appdata + "\\Users\\?ukasz_\xE9_??\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG\r\n");
+    EXPECT_EQ(read_wide(folder_path / "fsx.CFG"), graphics("2048"));
+    EXPECT_EQ(entries_in(folder_path), 1u);
+}
+
+// A path well beyond MAX_PATH, as a deep profile folder gives.
+TEST_F(Cfgraise, PathOfAbout300CharactersIsRaised) {
+    std::string deep = appdata;
+    while (deep.size() < 270) deep += "\\" + std::string(40, 'p');
+    const fs::path folder_path = utf8_path(deep + "\\Microsoft\\FSX");
+    make_folders(folder_path);
+    write_wide(folder_path / "fsx.CFG", graphics("1024"));
+    ASSERT_GE(deep.size() + std::strlen("\\Microsoft\\FSX\\fsx.CFG"), 290u);
+
+    const tool_run result = run(cfgraise, started_with({"APPDATA=" + deep}));
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(result.output, "File: " + deep + "\\Microsoft\\FSX\\fsx.CFG\r\n");
+    EXPECT_EQ(read_wide(folder_path / "fsx.CFG"), graphics("2048"));
+    EXPECT_EQ(entries_in(folder_path), 1u);
+    remove_tree(utf8_path(appdata + "\\" + std::string(40, 'p')));
+}
+
+// A program that opens each new file in the folder for half a second, as
+// scanners, backup and sync programs do: the tool waits it out, the value
+// is raised, and nothing of the tool's is left once the holder lets go.
+TEST_F(Cfgraise, ProgramThatHoldsEachNewFileForAMoment) {
+    for (const char* sharing : {"full", "none"}) {
+        SCOPED_TRACE(std::string("sharing: ") + sharing);
+        place(graphics("1024"));
+        helper_program holder(own_folder() + "\\file_holder.exe", "\"" + fsx_folder + "\" 500 " + sharing);
+        ASSERT_EQ(holder.read_line(), "ready");
+        const tool_run result = run(cfgraise);
+        const std::string held = holder.rest();
+        EXPECT_EQ(result.exit_status, 0u) << result.output << held;
+        EXPECT_EQ(result.output, file_line());
+        EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+        EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"}) << held;
+        std::cout << "the holder " << (held.empty() ? "held nothing\n" : held);
+    }
+}
+
+// What only Windows shows: ReplaceFile keeps the file's creation time and
+// its access list (Wine's is two renames and keeps neither).
+bool under_wine() {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST_F(Cfgraise, ReplacementKeepsCreationTimeAndAccessList) {
+    if (under_wine()) GTEST_SKIP() << "skipped (Wine): its ReplaceFile keeps no creation time or access list";
+    place(graphics("1024"));
+    HANDLE file = CreateFileA(cfg.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SYSTEMTIME when{2001, 1, 1, 1, 12, 0, 0, 0};
+    FILETIME created{};
+    SystemTimeToFileTime(&when, &created);
+    ASSERT_TRUE(SetFileTime(file, &created, nullptr, nullptr));
+    CloseHandle(file);
+    const std::vector<char> security = security_of(cfg);
+
+    const tool_run result = run(cfgraise);
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA(cfg.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(CompareFileTime(&data.ftCreationTime, &created), 0);
+    EXPECT_EQ(security_of(cfg), security);
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
 }
 
 TEST_F(Cfgraise, FormerTemporaryNamesTakenAreLeftAlone) {

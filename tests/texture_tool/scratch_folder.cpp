@@ -21,8 +21,9 @@ scratch_folder::scratch_folder() {
 
 scratch_folder::~scratch_folder() {
     std::error_code ignored;
-    for (const auto& item : fs::recursive_directory_iterator(root_, ignored)) {
-        fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (fs::recursive_directory_iterator item(root_, ignored), end; !ignored && item != end;
+         item.increment(ignored)) {
+        fs::permissions(item->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::remove_all(root_, ignored);
 }

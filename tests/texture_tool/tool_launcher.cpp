@@ -1,6 +1,7 @@
 #include "tool_launcher.h"
 
 #include <stdexcept>
+#include <utility>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -15,14 +16,22 @@ namespace {
     throw std::runtime_error(what + " failed, error " + std::to_string(GetLastError()));
 }
 
-std::string environment_block(const std::vector<std::string>& entries) {
-    std::string block;
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring units(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), units.data(), length);
+    return units;
+}
+
+std::wstring environment_block(const std::vector<std::string>& entries) {
+    std::wstring block;
     for (const std::string& entry : entries) {
-        block += entry;
-        block += '\0';
+        block += wide(entry);
+        block += L'\0';
     }
-    if (entries.empty()) block += '\0';
-    block += '\0';
+    if (entries.empty()) block += L'\0';
+    block += L'\0';
     return block;
 }
 
@@ -62,28 +71,30 @@ tool_run run_tool(const std::string& program, const launch_options& options) {
     }
     HANDLE nothing = null_device();
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nothing;
     startup.hStdOutput = write_end;
     startup.hStdError = nothing;
 
-    std::string command = "\"" + program + "\"";
-    if (!options.arguments.empty()) command += " " + options.arguments;
-    std::string environment = environment_block(options.environment);
+    std::wstring command = L"\"" + wide(program) + L"\"";
+    if (!options.arguments.empty()) command += L" " + wide(options.arguments);
+    std::wstring environment = environment_block(options.environment);
+    const std::wstring folder = wide(options.current_folder);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                        environment.data(),
-                        options.current_folder.empty() ? nullptr : options.current_folder.c_str(),
-                        &startup, &process)) {
+    if (!CreateProcessW(wide(program).c_str(), command.data(), nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         fail("CreateProcess of " + program);
     }
     CloseHandle(write_end);
     CloseHandle(nothing);
 
     tool_run run;
+    run.process_id = process.dwProcessId;
     run.image_base = image_base_of(process.hProcess);
+    if (options.before_start) options.before_start(run.process_id);
     ResumeThread(process.hThread);
     if (read_end) {
         char buffer[4096];
@@ -100,4 +111,67 @@ tool_run run_tool(const std::string& program, const launch_options& options) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return run;
+}
+
+helper_program::helper_program(const std::string& program, const std::string& arguments) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) fail("CreatePipe");
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nothing = null_device();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = write_end;
+    startup.hStdError = nothing;
+    std::wstring command = L"\"" + wide(program) + L"\" " + wide(arguments);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(wide(program).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        fail("CreateProcess of " + program);
+    }
+    CloseHandle(write_end);
+    CloseHandle(nothing);
+    CloseHandle(process.hThread);
+    process_ = process.hProcess;
+    output_ = read_end;
+}
+
+helper_program::~helper_program() {
+    rest();
+    CloseHandle(output_);
+    CloseHandle(process_);
+}
+
+std::string helper_program::read_line() {
+    for (;;) {
+        const std::size_t end = buffered_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = buffered_.substr(0, end);
+            buffered_.erase(0, end + 1);
+            if (line.ends_with('\r')) line.pop_back();
+            return line;
+        }
+        char buffer[256];
+        DWORD got = 0;
+        if (!ReadFile(output_, buffer, sizeof buffer, &got, nullptr) || got == 0) return std::exchange(buffered_, {});
+        buffered_.append(buffer, got);
+    }
+}
+
+std::string helper_program::rest() {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(output_, buffer, sizeof buffer, &got, nullptr) && got > 0) buffered_.append(buffer, got);
+    WaitForSingleObject(process_, INFINITE);
+    return std::exchange(buffered_, {});
+}
+
+std::string own_folder() {
+    char name[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, name, MAX_PATH);
+    const std::string path(name, length);
+    return path.substr(0, path.find_last_of('\\'));
 }
