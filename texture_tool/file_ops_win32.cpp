@@ -75,8 +75,10 @@ file_id open_exclusive(void*, const std::string& path) {
     return open_existing(path, GENERIC_READ | GENERIC_WRITE, 0);
 }
 
-// Read access, so that the sharing binds other programs; ReplaceFile asks
-// for no more than reading and deleting of the file it replaces.
+// Read access, so that the sharing binds other programs; deletion shared,
+// so that ReplaceFile can still move the file to the backup name. Were it
+// to want more of the file, it would report a sharing violation, which is
+// waited out and then written in place, as a hold by another program is.
 file_id open_guard(void*, const std::string& path) {
     return open_existing(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
 }

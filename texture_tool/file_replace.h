@@ -25,10 +25,15 @@ std::string read_whole_file(const file_ops& files, const std::string& path, file
 // file as written. A present file is replaced through a temporary file and
 // a backup name in its own folder; it is written in place where that would
 // not keep it what it is (more than one name, a protection a new file
-// cannot carry, a folder that takes no new file, a name too long for a
-// temporary one). Raises failure_kind::file_create when the file cannot be
-// created, is held by another process or changed since it was read, and
+// cannot carry, a folder that takes no new file). A short hold by another
+// program on any of the files is waited out for about two seconds, and a
+// replacement still refused then is written in place. Raises
+// failure_kind::file_create when the file cannot be created, is held by
+// another process or changed since it was read, and
 // failure_kind::stream_write when the bytes cannot all be written; the file
-// is then as it was and no temporary file is left.
+// is then as it was and no temporary file is left. The one exception: when
+// the system moved the file to the backup name and it cannot be moved back,
+// the new text is put at the name, and the report names the file that
+// keeps the old text.
 void write_whole_file(const file_ops& files, const std::string& path, file_origin& origin,
                       std::string_view bytes, std::string_view before);
