@@ -37,6 +37,34 @@ enum class replace_result : unsigned char {
     failed,           // any other refusal; nothing moved
 };
 
+// The Windows errors of a failed ReplaceFile that say where the files are,
+// and those of another program holding one of them open.
+namespace replace_error {
+inline constexpr std::uint32_t access_denied = 5;              // ERROR_ACCESS_DENIED
+inline constexpr std::uint32_t sharing_violation = 32;         // ERROR_SHARING_VIOLATION
+inline constexpr std::uint32_t lock_violation = 33;            // ERROR_LOCK_VIOLATION
+inline constexpr std::uint32_t unable_to_remove_replaced = 1175;   // neither file moved
+inline constexpr std::uint32_t unable_to_move_replacement = 1176;  // the target kept its name
+inline constexpr std::uint32_t unable_to_move_replacement_2 = 1177;  // the target is at the backup name
+}  // namespace replace_error
+
+// Any other error leaves both files at their names, as documented.
+constexpr replace_result replace_result_of(std::uint32_t error) {
+    switch (error) {
+        case replace_error::unable_to_remove_replaced:
+        case replace_error::unable_to_move_replacement:
+            return replace_result::target_kept;
+        case replace_error::unable_to_move_replacement_2:
+            return replace_result::target_at_backup;
+        case replace_error::sharing_violation:
+        case replace_error::lock_violation:
+        case replace_error::access_denied:
+            return replace_result::held;
+        default:
+            return replace_result::failed;
+    }
+}
+
 struct file_ops {
     void* context;  // handed to every operation as is
     path_kind (*probe)(void* context, const std::string& path);

@@ -191,6 +191,13 @@ bool adopt_protection(void*, const std::string& temporary, const std::string& ta
     return !wanted.empty() && wanted == security_of(temporary);
 }
 
+static_assert(replace_error::access_denied == ERROR_ACCESS_DENIED &&
+              replace_error::sharing_violation == ERROR_SHARING_VIOLATION &&
+              replace_error::lock_violation == ERROR_LOCK_VIOLATION &&
+              replace_error::unable_to_remove_replaced == ERROR_UNABLE_TO_REMOVE_REPLACED &&
+              replace_error::unable_to_move_replacement == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+              replace_error::unable_to_move_replacement_2 == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+
 // ReplaceFile keeps the target's creation time, access list, attributes and
 // streams. Its three documented partial results say where the old file is;
 // on any other error both files keep their names. It opens the replacement
@@ -204,19 +211,7 @@ replace_result replace(void*, const std::string& target, const std::string& repl
                      system_path(backup).c_str(), 0, nullptr, nullptr)) {
         return replace_result::replaced;
     }
-    switch (GetLastError()) {
-        case ERROR_UNABLE_TO_REMOVE_REPLACED:  // neither file moved
-        case ERROR_UNABLE_TO_MOVE_REPLACEMENT: // the target still has its name
-            return replace_result::target_kept;
-        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:  // the target is at the backup name
-            return replace_result::target_at_backup;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_ACCESS_DENIED:
-            return replace_result::held;
-        default:
-            return replace_result::failed;
-    }
+    return replace_result_of(GetLastError());
 }
 
 bool move(void*, const std::string& from, const std::string& to) {

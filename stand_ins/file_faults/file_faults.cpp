@@ -159,7 +159,8 @@ replace_result replace(void* context, const std::string& target, const std::stri
     const file_ops& files = beneath(context);
     if (!fails(context, file_step::replace)) return files.replace(files.context, target, replacement, backup);
     const fault_plan& plan = plan_of(context);
-    const replace_result answer = plan.fail_at == file_step::replace ? plan.replace_answer : replace_result::failed;
+    const replace_result answer =
+        replace_result_of(plan.fail_at == file_step::replace ? plan.replace_error : 0);
     if (answer == replace_result::target_at_backup) files.move(files.context, target, backup);
     return answer;
 }

@@ -60,8 +60,9 @@ struct fault_plan {
     std::size_t read_fails_after = 0;
     // What size() tells instead of the truth, when set.
     std::optional<std::int64_t> told_size;
-    // What a failing replace answers (the one beneath is not called).
-    replace_result replace_answer = replace_result::failed;
+    // The Windows error a failing replace gives (the one beneath is not
+    // called); the files are left as that error says.
+    std::uint32_t replace_error = 0;
     // Pauses are logged and added up here, not waited.
     unsigned paused = 0;
     // Facts reported with a later write time than the file has, from the

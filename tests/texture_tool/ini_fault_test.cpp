@@ -52,14 +52,14 @@ struct fault_case {
     file_step step;
     int call;
     bool refuse_temporary;  // so that the file is written in place
-    replace_result answer;
+    std::uint32_t error;  // of the replacement, when it fails
     std::optional<failure_kind> kind;  // none: the write succeeds
     bool in_place;                     // the file was written over, not replaced
 };
 
 constexpr auto create = failure_kind::file_create;
 constexpr auto stream = failure_kind::stream_write;
-constexpr auto any_answer = replace_result::failed;
+constexpr std::uint32_t any_answer = 0;
 
 const fault_case fault_cases[] = {
     {"no temporary file: written in place", file_step::create_new, 1, false, any_answer, {}, true},
@@ -70,11 +70,13 @@ const fault_case fault_cases[] = {
      true},
     {"the file is held or read-only by now", file_step::open_exclusive, 1, false, any_answer, create, false},
     {"the file cannot be told apart any more", file_step::facts, 1, false, any_answer, create, false},
-    {"the replacement leaves the file: in place", file_step::replace, 1, false, replace_result::target_kept, {},
-     true},
+    {"ERROR_UNABLE_TO_REMOVE_REPLACED: in place", file_step::replace, 1, false,
+     replace_error::unable_to_remove_replaced, {}, true},
+    {"ERROR_UNABLE_TO_MOVE_REPLACEMENT: in place", file_step::replace, 1, false,
+     replace_error::unable_to_move_replacement, {}, true},
     {"the replacement moves the file to the backup name and back: in place", file_step::replace, 1, false,
-     replace_result::target_at_backup, {}, true},
-    {"the replacement is refused", file_step::replace, 1, false, replace_result::failed, create, false},
+     replace_error::unable_to_move_replacement_2, {}, true},
+    {"the replacement is refused (ERROR_INVALID_PARAMETER)", file_step::replace, 1, false, 87, create, false},
     {"in place: the file is held or read-only by now", file_step::open_exclusive, 1, true, any_answer, create,
      false},
     {"in place: the bytes are refused", file_step::write_at, 1, true, any_answer, stream, true},
@@ -93,7 +95,7 @@ TEST_F(Faults, EachStepOfTheReplacementLeavesTheOriginalOrWritesInPlace) {
         plan.fail_at = c.step;
         plan.failing_call = c.call;
         plan.refuse_temporary = c.refuse_temporary;
-        plan.replace_answer = c.answer;
+        plan.replace_error = c.error;
 
         const auto failure = raise_to_2048(document);
         EXPECT_EQ(logged("set_size"), c.in_place);
@@ -121,7 +123,7 @@ TEST_F(Faults, EachStepOfTheReplacementLeavesTheOriginalOrWritesInPlace) {
 // report names every other file that holds the old text.
 struct hold_case {
     const char* what;
-    replace_result answer;  // of the replacements that fail
+    std::uint32_t error;  // of the replacements that fail
     int failing_replacements;
     std::vector<step_failure> also;
     bool in_place;
@@ -131,13 +133,18 @@ struct hold_case {
 };
 
 constexpr int every_try = 8;  // the first call and its seven retries
-constexpr auto held = replace_result::held;
-constexpr auto at_backup = replace_result::target_at_backup;
+constexpr auto at_backup = replace_error::unable_to_move_replacement_2;
 
 const hold_case hold_cases[] = {
-    {"held for a moment: replaced on a later try", held, 3, {}, false, false, raised, {}},
-    {"held for every try: written in place", held, every_try, {}, true, false, raised, {}},
-    {"nothing moved (ERROR_UNABLE_TO_REMOVE_REPLACED): in place", replace_result::target_kept, 1, {}, true, false,
+    {"ERROR_SHARING_VIOLATION for a moment: replaced on a later try", replace_error::sharing_violation, 3, {},
+     false, false, raised, {}},
+    {"ERROR_LOCK_VIOLATION for a moment: replaced on a later try", replace_error::lock_violation, 3, {}, false,
+     false, raised, {}},
+    {"ERROR_ACCESS_DENIED for a moment: replaced on a later try", replace_error::access_denied, 3, {}, false,
+     false, raised, {}},
+    {"ERROR_SHARING_VIOLATION for every try: written in place", replace_error::sharing_violation, every_try, {},
+     true, false, raised, {}},
+    {"ERROR_UNABLE_TO_REMOVE_REPLACED: in place", replace_error::unable_to_remove_replaced, 1, {}, true, false,
      raised, {}},
     {"moved to the backup name, moved back on a later try: in place", at_backup, 1,
      {{file_step::move, 1, 3}}, true, false, raised, {}},
@@ -148,11 +155,11 @@ const hold_case hold_cases[] = {
     {"and nothing can be made at the name: both texts are kept", at_backup, 1,
      {{file_step::move, 1, 2 * every_try}, {file_step::create_new, 2, 1}}, false, true, std::nullopt,
      {original, raised}},
-    {"the backup is held for a moment after the replacement", replace_result::replaced, 0,
+    {"the backup is held for a moment after the replacement", 0, 0,
      {{file_step::remove, 1, 3}}, false, false, raised, {}},
-    {"the backup is held for longer: the old text stays beside it", replace_result::replaced, 0,
+    {"the backup is held for longer: the old text stays beside it", 0, 0,
      {{file_step::remove, 1, every_try}}, false, false, raised, {original}},
-    {"the temporary file is held for a moment after an in-place write", replace_result::target_kept, 1,
+    {"the temporary file is held for a moment after an in-place write", replace_error::unable_to_move_replacement, 1,
      {{file_step::remove, 1, 3}}, true, false, raised, {}},
 };
 
@@ -167,7 +174,7 @@ TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
         if (c.failing_replacements > 0) {
             plan.fail_at = file_step::replace;
             plan.failing_calls = c.failing_replacements;
-            plan.replace_answer = c.answer;
+            plan.replace_error = c.error;
         }
         plan.also_failing = c.also;
 
@@ -211,7 +218,7 @@ TEST_F(Faults, HoldIsWaitedOutForAboutTwoSeconds) {
     plan = {};
     plan.fail_at = file_step::replace;
     plan.failing_calls = every_try;
-    plan.replace_answer = held;
+    plan.replace_error = replace_error::sharing_violation;
     ASSERT_FALSE(raise_to_2048(document));
     EXPECT_GE(plan.paused, 1500u);
     EXPECT_LE(plan.paused, 2500u);
@@ -228,7 +235,7 @@ TEST_F(Faults, FileIsGuardedFromItsLastLookToTheReplacement) {
     plan = {};
     plan.fail_at = file_step::replace;
     plan.failing_calls = 2;
-    plan.replace_answer = held;
+    plan.replace_error = replace_error::sharing_violation;
     ASSERT_FALSE(raise_to_2048(document));
     std::vector<std::string> around;
     for (const std::string& entry : plan.log) {
@@ -253,7 +260,7 @@ TEST_F(Faults, FileIsGuardedFromItsLastLookToTheReplacement) {
     document = ini_open(path, files);
     plan = {};
     plan.fail_at = file_step::replace;
-    plan.replace_answer = held;
+    plan.replace_error = replace_error::sharing_violation;
     plan.changed_from_facts_call = 3;  // after the first try
     const auto failure = raise_to_2048(document);
     ASSERT_TRUE(failure);
