@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Fills out with up to capacity return addresses, skipping `skip` frames
-// above the caller of this function, and returns how many it wrote. Only
-// addresses in the program's own code are kept.
-std::size_t capture_code_addresses(std::uintptr_t* out, std::size_t capacity,
-                                   std::size_t skip);
+// Fills out with up to capacity return addresses, from the frame above the
+// caller of this function on, and returns how many it wrote. Only addresses
+// in the program's own code are kept.
+std::size_t capture_code_addresses(std::uintptr_t* out, std::size_t capacity);

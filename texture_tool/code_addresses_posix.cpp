@@ -4,8 +4,7 @@
 
 #include <execinfo.h>
 
-[[gnu::noinline]] std::size_t capture_code_addresses(std::uintptr_t* out, std::size_t capacity,
-                                                     std::size_t skip) {
+[[gnu::noinline]] std::size_t capture_code_addresses(std::uintptr_t* out, std::size_t capacity) {
     void* frames[64];
     const int count = ::backtrace(frames, 64);
     const void* caller = __builtin_return_address(0);
@@ -16,7 +15,6 @@
             break;
         }
     }
-    first += skip;
     std::size_t written = 0;
     for (std::size_t at = first; at < static_cast<std::size_t>(count) && written < capacity; ++at) {
         out[written++] = reinterpret_cast<std::uintptr_t>(frames[at]);

@@ -26,8 +26,7 @@ bool in_own_code(std::uintptr_t address) {
 
 }  // namespace
 
-[[gnu::noinline]] std::size_t capture_code_addresses(std::uintptr_t* out, std::size_t capacity,
-                                                     std::size_t skip) {
+[[gnu::noinline]] std::size_t capture_code_addresses(std::uintptr_t* out, std::size_t capacity) {
     void* frames[64];
     const USHORT count = RtlCaptureStackBackTrace(0, 64, frames, nullptr);
     // Start above the caller's own frame, wherever the system's walk began.
@@ -39,7 +38,6 @@ bool in_own_code(std::uintptr_t address) {
             break;
         }
     }
-    first += skip;
     std::size_t written = 0;
     for (std::size_t at = first; at < count && written < capacity; ++at) {
         const auto address = reinterpret_cast<std::uintptr_t>(frames[at]);

@@ -81,10 +81,6 @@ struct file_ops {
     file_id (*create_new)(void* context, const std::string& path);
     // Bytes read, 0 at the end, negative on an error.
     std::int64_t (*read)(void* context, file_id file, char* buffer, std::size_t size);
-    // The file's size in bytes now, negative when unknown. Only a hint of
-    // how much room the reads will want: reading goes on until the end.
-    // May be null.
-    std::int64_t (*size)(void* context, file_id file);
     bool (*facts)(void* context, file_id file, file_facts& out);
     // The path the file is finally reached by, links resolved; empty when
     // the system cannot tell.

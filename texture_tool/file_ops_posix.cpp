@@ -23,9 +23,16 @@ path_kind probe(void*, const std::string& path) {
     return S_ISDIR(status.st_mode) ? path_kind::directory : path_kind::file;
 }
 
+// A directory opens for reading on POSIX; here it is no file, as on Windows.
 file_id open_read(void*, const std::string& path) {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return file < 0 ? no_file : file;
+    if (file < 0) return no_file;
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(file);
+        return no_file;
+    }
+    return file;
 }
 
 file_id open_exclusive(void*, const std::string& path) {
@@ -54,12 +61,6 @@ std::int64_t read(void*, file_id file, char* buffer, std::size_t size) {
         total += static_cast<std::size_t>(got);
     }
     return static_cast<std::int64_t>(total);
-}
-
-std::int64_t size(void*, file_id file) {
-    struct stat status {};
-    if (::fstat(fd(file), &status) != 0) return -1;
-    return static_cast<std::int64_t>(status.st_size);
 }
 
 bool facts(void*, file_id file, file_facts& out) {
@@ -151,7 +152,6 @@ constinit const file_ops posix_file_ops{
     .open_guard = open_guard,
     .create_new = create_new,
     .read = read,
-    .size = size,
     .facts = facts,
     .final_path = final_path,
     .write_at = write_at,

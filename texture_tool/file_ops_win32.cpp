@@ -100,12 +100,6 @@ std::int64_t read(void*, file_id file, char* buffer, std::size_t size) {
     return static_cast<std::int64_t>(total);
 }
 
-std::int64_t size(void*, file_id file) {
-    LARGE_INTEGER bytes{};
-    if (!GetFileSizeEx(as_handle(file), &bytes)) return -1;
-    return static_cast<std::int64_t>(bytes.QuadPart);
-}
-
 bool facts(void*, file_id file, file_facts& out) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(as_handle(file), &info)) return false;
@@ -234,7 +228,6 @@ constinit const file_ops win32_file_ops{
     .open_guard = open_guard,
     .create_new = create_new,
     .read = read,
-    .size = size,
     .facts = facts,
     .final_path = final_path,
     .write_at = write_at,

@@ -3,7 +3,6 @@
 #include "tool_failure.h"
 
 #include <algorithm>
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -147,21 +146,36 @@ private:
     unsigned attempt_ = 0;
 };
 
+// All bytes from the start of an open file; none when a read fails.
+std::optional<std::string> read_all(const file_ops& files, file_id file) {
+    std::string bytes;
+    for (std::size_t chunk = first_chunk;; chunk *= 2) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + chunk);
+        const std::int64_t got = files.read(files.context, file, bytes.data() + at, chunk);
+        if (got < 0 || static_cast<std::uint64_t>(got) > chunk) return std::nullopt;
+        bytes.resize(at + static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < chunk) return bytes;
+    }
+}
+
 // The bytes go over the file itself, the part beyond its old end first, so
 // that a disk without room fails before any old byte is overwritten; on
-// any failure the old bytes are put back, and once they are, the file
-// counts as the one that was read.
+// any failure the old bytes, read through the same handle first, are put
+// back, and once they are, the file counts as the one that was read.
 void write_in_place(const file_ops& files, const std::string& target, file_origin& origin,
-                    std::string_view bytes, std::string_view before, const std::string& path) {
+                    std::string_view bytes, const std::string& path) {
     scoped_file file(files, open_unchanged(files, target, origin, path));
-    const std::size_t common = std::min(bytes.size(), before.size());
+    const std::optional<std::string> before = read_all(files, file.get());
+    if (!before) cannot_create(path);
+    const std::size_t common = std::min(bytes.size(), before->size());
     const bool written = write_all_at(files, file.get(), common, bytes.substr(common)) &&
                          write_all_at(files, file.get(), 0, bytes.substr(0, common)) &&
                          files.set_size(files.context, file.get(), bytes.size()) &&
                          files.flush(files.context, file.get());
     if (!written) {
-        const bool rewritten = write_all_at(files, file.get(), 0, before);
-        const bool cut = files.set_size(files.context, file.get(), before.size());
+        const bool rewritten = write_all_at(files, file.get(), 0, *before);
+        const bool cut = files.set_size(files.context, file.get(), before->size());
         file_facts restored;
         if (rewritten && cut && files.flush(files.context, file.get()) &&
             files.facts(files.context, file.get(), restored)) {
@@ -257,43 +271,26 @@ bool replace_through_temporary(const file_ops& files, const std::string& target,
 
 }  // namespace
 
-std::string read_whole_file(const file_ops& files, const std::string& path, file_origin& origin) {
+std::optional<std::string> read_whole_file(const file_ops& files, const std::string& path, file_origin& origin) {
     const file_id opened = files.open_read(files.context, path);
-    if (opened == no_file) cannot_open(path);
+    if (opened == no_file) {
+        // Only a refusal needs telling from an absence.
+        if (files.probe(files.context, path) == path_kind::file) cannot_open(path);
+        return std::nullopt;
+    }
     scoped_file file(files, opened);
     origin = {};
     origin.present = true;
     if (!files.facts(files.context, file.get(), origin.facts)) cannot_open(path);
     origin.final_path = files.final_path(files.context, file.get());
     if (origin.final_path.empty()) origin.final_path = path;
-
-    std::string bytes;
-    std::size_t reserved = 0;
-    // A size no memory could hold only costs the hint.
-    const std::int64_t told = files.size ? files.size(files.context, file.get()) : -1;
-    if (told > 0 && static_cast<std::uint64_t>(told) < bytes.max_size() / 2) {
-        try {
-            bytes.reserve(static_cast<std::size_t>(told) + 1);
-            reserved = bytes.capacity();
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    for (std::size_t chunk = first_chunk;; chunk *= 2) {
-        const std::size_t at = bytes.size();
-        // The last read before the reserved room runs out takes just that
-        // room, so that the block grows only for a file that grew.
-        const std::size_t want = reserved > at ? std::min(chunk, reserved - at) : chunk;
-        bytes.resize(at + want);
-        const std::int64_t got = files.read(files.context, file.get(), bytes.data() + at, want);
-        if (got < 0 || static_cast<std::uint64_t>(got) > want) cannot_open(path);
-        bytes.resize(at + static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < want) break;
-    }
+    std::optional<std::string> bytes = read_all(files, file.get());
+    if (!bytes) cannot_open(path);
     return bytes;
 }
 
 void write_whole_file(const file_ops& files, const std::string& path, file_origin& origin,
-                      std::string_view bytes, std::string_view before) {
+                      std::string_view bytes) {
     if (!origin.present) {
         // Nothing to keep: the file is made at its name, and removed again
         // when it cannot be written whole.
@@ -311,7 +308,7 @@ void write_whole_file(const file_ops& files, const std::string& path, file_origi
         // anything is made beside it.
         files.close(files.context, open_unchanged(files, origin.final_path, origin, path));
         if (!replace_through_temporary(files, origin.final_path, origin, bytes, path)) {
-            write_in_place(files, origin.final_path, origin, bytes, before, path);
+            write_in_place(files, origin.final_path, origin, bytes, path);
         }
     }
     origin = look_at(files, origin.present ? origin.final_path : path);

@@ -6,6 +6,7 @@
 
 #include "file_ops.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,12 @@ struct file_origin {
 };
 
 // All bytes of the file at path, read in chunks that double in size from
-// 1024 bytes until one comes back short. Raises failure_kind::file_open.
-std::string read_whole_file(const file_ops& files, const std::string& path, file_origin& origin);
+// 1024 bytes until one comes back short; none when no file is there (a
+// directory counts as none). Raises failure_kind::file_open when a file is
+// there but cannot be read.
+std::optional<std::string> read_whole_file(const file_ops& files, const std::string& path, file_origin& origin);
 
-// Puts bytes into the file that origin describes (before: the bytes it
-// holds), or creates it when origin found none; origin then describes the
+// Puts bytes into the file that origin describes, or creates it when origin found none; origin then describes the
 // file as written. A present file is replaced through a temporary file and
 // a backup name in its own folder; it is written in place where that would
 // not keep it what it is (more than one name, a protection a new file
@@ -36,4 +38,4 @@ std::string read_whole_file(const file_ops& files, const std::string& path, file
 // the new text is put at the name, and the report names the file that
 // keeps the old text.
 void write_whole_file(const file_ops& files, const std::string& path, file_origin& origin,
-                      std::string_view bytes, std::string_view before);
+                      std::string_view bytes);

@@ -1,21 +1,13 @@
 // The INI document: one configuration file as an ordered model of sections
 // and entries, read once, looked up by name, changed one entry at a time and
-// written back whole.
-//
-// Texts are byte strings. Names and values in the model are views into
-// texts the document owns (the bytes last parsed, and the texts given to
-// writes since); they stay valid while the document lives, also when it is
-// moved. It cannot be copied.
+// written back whole. Texts are byte strings; letter case means the ASCII
+// letters only.
 #pragma once
 
 #include "file_ops.h"
-#include "file_replace.h"
-#include "ini_text.h"
-#include "parse_int32.h"
 
 #include <cstdint>
-#include <list>
-#include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +19,8 @@ enum class ini_entry_form : unsigned char {
 };
 
 struct ini_entry {
-    std::string_view name;
-    std::string_view value;
+    std::string name;
+    std::string value;
     ini_entry_form form = ini_entry_form::pair;
 };
 
@@ -37,29 +29,22 @@ enum class ini_section_form : unsigned char {
     comment,  // a comment line at the head of the file: name is the line
 };
 
-// Its entries are document.entries[first, first + count).
 struct ini_section {
-    std::string_view name;
+    std::string name;
     ini_section_form form = ini_section_form::header;
-    std::size_t first = 0;
-    std::size_t count = 0;
+    std::vector<ini_entry> entries;
 };
 
-struct ini_document {
-    ini_document() = default;
-    ini_document(ini_document&&) = default;
-    ini_document& operator=(ini_document&&) = default;
+// What ini_open found on disk and the file layer it goes through, for the
+// save; kept in file_replace.h's terms, out of the model.
+struct ini_file;
 
-    std::string path;                    // the file every write replaces
-    bool byte_order_mark = false;        // a UTF-8 mark led the file (kept)
-    std::vector<std::string_view> head;  // lines before any section (kept)
+struct ini_document {
+    std::string path;                 // the file every write replaces
+    bool byte_order_mark = false;     // a UTF-8 mark led the file (kept)
+    std::vector<std::string> head;    // lines before any section (kept)
     std::vector<ini_section> sections;
-    std::vector<ini_entry> entries;      // of every section, in file order
-    file_origin origin;                  // what the last read or write found at path
-    const file_ops* files = &platform_file_ops();
-    // What the views point into: the bytes last parsed first, which are
-    // also what the file held, then the texts of writes since.
-    std::list<std::string> texts;
+    std::shared_ptr<ini_file> file;   // shared by copies of the document
 };
 
 // Loads the file at path when a file is there, else an empty document;
@@ -68,17 +53,13 @@ struct ini_document {
 // byte-order mark.
 ini_document ini_open(std::string path, const file_ops& files = platform_file_ops());
 
-// Clears the model and builds it from the lines of bytes, which the
-// document takes over.
-void ini_parse_bytes(ini_document& document, std::string bytes);
+// Clears the model and builds it from the lines of text.
+void ini_parse_lines(ini_document& document, std::string_view text);
 
 // First match by same_text; an empty name or one beginning with ";" finds
 // nothing. Null when nothing matches.
 const ini_section* ini_find_section(const ini_document& document, std::string_view name);
-const ini_entry* ini_find_entry(const ini_document& document, const ini_section& section,
-                                std::string_view name);
-
-std::span<const ini_entry> ini_section_entries(const ini_document& document, const ini_section& section);
+const ini_entry* ini_find_entry(const ini_section& section, std::string_view name);
 
 // The value without one matching pair of enclosing quotes; fallback when the
 // section or the entry is missing.

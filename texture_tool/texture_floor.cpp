@@ -43,7 +43,7 @@ void raise_to_floor(std::int32_t floor) {
 void report_here(failure_kind kind, std::string message) {
     tool_failure failure{kind, std::move(message)};
     failure.address_count =
-        capture_code_addresses(failure.addresses.data(), failure.addresses.size(), 0);
+        capture_code_addresses(failure.addresses.data(), failure.addresses.size());
     write_failure_report(failure, platform_write_output);
 }
 

@@ -20,6 +20,6 @@ std::string_view failure_kind_name(failure_kind kind) {
 [[gnu::noinline]] void raise_failure(failure_kind kind, std::string message) {
     tool_failure failure{kind, std::move(message)};
     failure.address_count =
-        capture_code_addresses(failure.addresses.data(), failure.addresses.size(), 0);
+        capture_code_addresses(failure.addresses.data(), failure.addresses.size());
     throw failure;
 }

@@ -1,30 +1,38 @@
 // The INI document on arbitrary bytes: open from an in-memory file system,
 // read, write one entry (sometimes with a fault planted in the file
-// operations, or on a read-only file), save, reopen. Checked each time:
-// - the document holds what the rules make of the bytes, whatever size the
-//   file layer tells of the file;
+// operations, or on a read-only file), save, reopen. The checks state the
+// read-me's rules, not the component's structure:
+// - a read gives the value of the first entry of that name in the first
+//   section of that name, letter case ignored, without enclosing quotes;
 // - after a failed write the file is byte for byte as it was, the error is
-//   the right one, and no temporary file or open handle is left;
-// - after a write the file holds exactly the bytes a save of the changed
-//   model gives, and every non-blank input line, trimmed, is still there in
-//   order (lossless), but for the one entry that was replaced;
-// - the reopened document equals the saved one, saves to the same bytes,
-//   and reads back the entry as written;
+//   the right one, no temporary file or open handle is left, and the
+//   document still holds the change;
+// - after a write every non-blank line of the input is still there, in its
+//   written form and in order, but for the entry that was replaced, and
+//   nothing but the written entry (and its section) is added;
+// - the file has the written layout: CR LF after every line, no blanks at
+//   either end of a line, one empty line before every section header but
+//   the first, none anywhere else;
+// - the entry reads back as written, letter case of the names aside, from
+//   the document and from the file reopened; a second save is
+//   byte-identical;
 // - a file that begins with a UTF-16 byte-order mark is refused and stays.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "../models/ini_model.h"
 #include "file_faults.h"
 #include "ini_document.h"
+#include "ini_rules.h"
 #include "memory_files.h"
 #include "parse_int32.h"
-#include "tool_failure.h"
 #include "printable.h"
 #include "tally.h"
+#include "tool_failure.h"
 
 namespace {
 
@@ -33,6 +41,7 @@ tally<7> counted{{"files_opened", "writes", "faults_reached", "failed_writes_che
                   "read_only_refusals", "replaced_entries", "utf16_refusals"}};
 
 const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG";
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 
 [[noreturn]] void fail(const char* what, const std::string& detail = {}) {
     std::fprintf(stderr, "property broken: %s\n%s\n", what, detail.c_str());
@@ -44,67 +53,145 @@ void check(bool ok, const char* what, const std::string& detail = {}) {
 }
 
 // A name or value that a line can carry: one line, trimmed, non-empty.
-std::string one_line(std::string text, bool is_name) {
+std::string one_line(const std::string& text, bool is_name) {
     std::string out;
     for (char c : text)
         if (c != '\r' && c != '\n' && !(is_name && c == '=')) out += c;
-    return std::string(model::ini_trim(out));
+    return ini_rules::trimmed(out);
 }
 
-void expect_same_model(const ini_document& doc, const model::ini_model& m, const char* when) {
-    check(doc.byte_order_mark == m.byte_order_mark, when, "byte order mark");
-    check(doc.head.size() == m.head.size(), when, "number of head lines");
-    for (std::size_t i = 0; i < m.head.size(); ++i)
-        check(model::ini_trim(doc.head[i]) == m.head[i], when, "head line " + printable(m.head[i]));
-    check(doc.sections.size() == m.sections.size(), when, "number of sections");
-    for (std::size_t s = 0; s < m.sections.size(); ++s) {
-        const auto& ds = doc.sections[s];
-        const auto& ms = m.sections[s];
-        check(ds.name == ms.name && (ds.form == ini_section_form::comment) == ms.comment, when,
-              "section " + printable(ms.name));
-        const auto entries = ini_section_entries(doc, ds);
-        check(entries.size() == ms.entries.size(), when, "entries of " + printable(ms.name));
-        for (std::size_t e = 0; e < ms.entries.size(); ++e) {
-            const auto& de = entries[e];
-            const auto& me = ms.entries[e];
-            const auto form = me.role == model::ini_line_role::pair     ? ini_entry_form::pair
-                              : me.role == model::ini_line_role::bare   ? ini_entry_form::bare
-                                                                        : ini_entry_form::comment;
-            check(de.name == me.name && de.value == me.value && de.form == form, when,
-                  "entry " + printable(me.name) + "=" + printable(me.value));
+std::string flip_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return std::string(value.substr(1, value.size() - 2));
+    return std::string(value);
+}
+
+bool is_header(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+
+// One non-blank line of a file, as the rules read it.
+struct file_line {
+    std::string written;  // the form a rewrite gives it
+    bool header = false;
+    std::string section;  // the header's name
+    bool pair = false;    // name "=" value inside a section
+    std::string name, value;
+};
+
+// A section begins at a header, or at a comment line before any header;
+// lines before it are kept as they are, trimmed; inside a section a line
+// with "=" is an entry of its trimmed name and value.
+std::vector<file_line> lines_of(std::string_view bytes) {
+    if (bytes.starts_with(utf8_mark)) bytes.remove_prefix(utf8_mark.size());
+    std::vector<file_line> lines;
+    bool in_section = false;
+    for (const std::string& raw : ini_rules::lines(bytes)) {
+        const std::string line = ini_rules::trimmed(raw);
+        if (line.empty()) continue;
+        file_line l;
+        l.written = line;
+        if (is_header(line)) {
+            l.header = true;
+            l.section = line.substr(1, line.size() - 2);
+            in_section = true;
+        } else if (line.front() == ';') {
+            in_section = true;
+        } else if (const auto equals = line.find('='); in_section && equals != std::string_view::npos) {
+            l.pair = true;
+            l.name = ini_rules::trimmed(std::string_view(line).substr(0, equals));
+            l.value = ini_rules::trimmed(std::string_view(line).substr(equals + 1));
+            l.written = l.name + "=" + l.value;
+        }
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+bool findable(std::string_view name) { return !name.empty() && name.front() != ';'; }
+
+// The line of the first entry of that name in the first section of that
+// name; whether that section is there at all.
+struct found_entry {
+    bool section = false;
+    std::optional<std::size_t> line;
+};
+
+found_entry find_entry(const std::vector<file_line>& lines, std::string_view section, std::string_view name) {
+    found_entry found;
+    if (!findable(section)) return found;
+    bool inside = false;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const file_line& l = lines[at];
+        if (l.header) {
+            if (inside) break;
+            inside = ini_rules::same_name(l.section, section);
+            found.section = found.section || inside;
+        } else if (inside && l.pair && findable(name) && ini_rules::same_name(l.name, name)) {
+            found.line = at;
+            break;
+        }
+    }
+    return found;
+}
+
+// Every line ends in CR LF; no line has blanks at its ends; an empty line
+// stands before every header but the first and nowhere else (a file whose
+// first line begins with the bytes of a mark may begin with an empty line,
+// so that the bytes are not read as one).
+void expect_layout(std::string_view saved) {
+    if (saved.starts_with(utf8_mark)) saved.remove_prefix(utf8_mark.size());
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < saved.size();) {
+        const std::size_t end = saved.find("\r\n", start);
+        check(end != std::string_view::npos, "every line ends in CR LF", printable(saved.substr(start)));
+        lines.push_back(saved.substr(start, end - start));
+        start = end + 2;
+    }
+    bool seen_header = false;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string_view line = lines[at];
+        check(line.find_first_of("\r\n") == std::string_view::npos, "no lone CR or LF", printable(line));
+        if (line.empty()) {
+            const bool guards_mark = at == 0 && lines.size() > 1 &&
+                                     (lines[1].starts_with(utf8_mark) || lines[1].starts_with("\xFF\xFE") ||
+                                      lines[1].starts_with("\xFE\xFF"));
+            check(guards_mark || (seen_header && at + 1 < lines.size() && is_header(lines[at + 1]) &&
+                                  !lines[at - 1].empty()),
+                  "one empty line before each later header, none elsewhere", std::to_string(at));
+            continue;
+        }
+        check(ini_rules::trimmed(line) == line, "no blanks at the ends of a line", printable(line));
+        if (is_header(line)) {
+            if (seen_header) check(lines[at - 1].empty(), "an empty line before each later header", printable(line));
+            else check(at == 0 || !lines[at - 1].empty(), "no empty line before the first header");
+            seen_header = true;
         }
     }
 }
 
-std::vector<std::string> nonblank_trimmed_lines(std::string_view bytes, bool mark) {
-    if (mark) bytes.remove_prefix(3);
-    std::vector<std::string> out;
-    for (auto line : model::ini_split(bytes)) {
-        auto t = model::ini_trim(line);
-        if (!t.empty()) out.emplace_back(t);
-    }
-    return out;
-}
-
-// Every kept input line, in its written form, in order within the output.
-void expect_lossless(const model::ini_model& input, int target_section, int target_entry,
-                     const std::string& output, std::size_t lines_added) {
-    std::vector<std::string> kept;
-    for (const auto& line : input.lines) {
-        using r = model::ini_line_role;
-        if (line.role == r::blank) continue;
-        if (line.role == r::pair && line.section == target_section && line.entry == target_entry) continue;
-        kept.push_back(line.role == r::pair ? line.name + "=" + line.value : line.trimmed);
-    }
-    const auto written = nonblank_trimmed_lines(output, input.byte_order_mark);
+// Every input line but the replaced entry, in its written form and in
+// order; nothing else but the written entry and its section.
+void expect_lossless(const std::vector<file_line>& input, std::optional<std::size_t> replaced,
+                     const std::string& saved, std::size_t lines_added) {
+    const std::vector<file_line> output = lines_of(saved);
     std::size_t at = 0;
-    for (const auto& line : kept) {
-        while (at < written.size() && written[at] != line) ++at;
-        check(at < written.size(), "every input line is kept, in order", printable(line));
+    std::size_t kept = 0;
+    for (std::size_t in = 0; in < input.size(); ++in) {
+        if (in == replaced) continue;
+        ++kept;
+        while (at < output.size() && output[at].written != input[in].written) ++at;
+        check(at < output.size(), "every input line is kept, in order", printable(input[in].written));
         ++at;
     }
-    check(written.size() == kept.size() + lines_added, "no line is added but the written entry",
-          std::to_string(written.size()) + " lines written, " + std::to_string(kept.size()) + " kept");
+    check(output.size() == kept + lines_added, "no line is added but the written entry",
+          std::to_string(output.size()) + " lines written, " + std::to_string(kept) + " kept");
 }
 
 }  // namespace
@@ -119,7 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long fault_at = in.ConsumeIntegralInRange<long>(0, 23);
     const bool file_absent = in.ConsumeIntegralInRange<int>(0, 15) == 0;
     const bool read_only = !file_absent && in.ConsumeIntegralInRange<int>(0, 15) == 0;
-    const int size_hint = in.ConsumeIntegralInRange<int>(0, 7);  // 0-3: the truth
     std::string section = one_line(in.ConsumeRandomLengthString(40), false);
     std::string name = one_line(in.ConsumeRandomLengthString(40), true);
     std::string value = write_int ? std::to_string(int_value)
@@ -129,14 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory_files fs;
     if (!file_absent) fs.files[path] = input;
     if (read_only) fs.read_only.insert(path);
-    // The reader sizes its store from the size it is told, which may be wrong.
-    if (size_hint == 4) fs.size_unknown = true;
-    if (size_hint == 5) fs.size_error = -1000;
-    if (size_hint == 6) fs.size_error = 4096;
     fault_plan faults;
     faults.beneath = fs.ops();
-    file_ops ops = faulty_file_ops(faults);
-    if (size_hint == 7) ops.size = nullptr;  // a file layer that cannot tell
+    const file_ops ops = faulty_file_ops(faults);
 
     // UTF-16 text is refused as it is opened, and stays as it was.
     if (!file_absent && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))) {
@@ -152,52 +233,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const model::ini_model before = model::ini_parse(input);
+    const std::vector<file_line> before = lines_of(input);
     ini_document doc = ini_open(path, ops);
     counted.add(files_opened);
-    expect_same_model(doc, before, "opened document");
     check(fs.open.empty(), "the file is closed after reading");
 
     // Where to write: the tool's own entry, an entry the file has, or any.
-    if (section_choice == 0 || section.empty() || section[0] == ';') section = "GRAPHICS";
-    if (section_choice == 1 && !before.sections.empty()) {
-        const auto& s = before.sections[static_cast<std::uint32_t>(int_value) % before.sections.size()];
-        if (!s.comment && !s.name.empty() && s.name[0] != ';') section = s.name;
+    std::vector<const file_line*> headers, pairs;
+    for (const file_line& l : before) (l.header ? headers : pairs).push_back(&l);
+    if (section_choice == 0 || !findable(section)) section = "GRAPHICS";
+    if (section_choice == 1 && !headers.empty()) {
+        const std::string& named = headers[static_cast<std::uint32_t>(int_value) % headers.size()]->section;
+        if (findable(named)) section = named;
     }
-    if (name_choice == 0 || name.empty() || name[0] == ';') name = "TEXTURE_MAX_LOAD";
-    if (const int s = model::ini_find_section(before, section); name_choice == 1 && s >= 0) {
-        for (const auto& e : before.sections[s].entries)
-            if (e.role == model::ini_line_role::pair && !e.name.empty() && e.name[0] != ';') {
-                name = e.name;
-                if (int_value & 1) break;
-            }
+    if (name_choice == 0 || !findable(name)) name = "TEXTURE_MAX_LOAD";
+    if (name_choice == 1) {
+        for (const file_line* l : pairs) {
+            if (!l->pair || !findable(l->name)) continue;
+            name = l->name;
+            if (int_value & 1) break;
+        }
     }
     if (value.empty()) value = "2048";
     // "[a=b]" would be a header: such a pair has no INI form.
     if (name[0] == '[' && value.back() == ']') value += '.';
 
     // Reads agree with the rules before anything is written.
-    const int target_section = model::ini_find_section(before, section);
-    const int target_entry =
-        target_section >= 0 ? model::ini_find_entry(before.sections[target_section], name) : -1;
-    const std::string stored =
-        target_entry >= 0 ? before.sections[target_section].entries[target_entry].value : "";
-    check(ini_read_text(doc, section, name, "\x01") ==
-              (target_entry >= 0 ? model::ini_unquote(stored) : std::string("\x01")),
-          "a read gives the stored value without quotes, or the fallback");
-    // The conversion itself is parse_int32_fuzz's subject; here the read
-    // must hand it the value without its quotes.
-    const auto as_int = parse_int32(model::ini_unquote(stored));
-    check(ini_read_int(doc, section, name, -7) == (target_entry >= 0 && as_int ? *as_int : -7),
+    const found_entry target = find_entry(before, section, name);
+    const std::string stored = target.line ? before[*target.line].value : "";
+    for (const auto& [s, n] : {std::pair{section, name}, std::pair{flip_case(section), flip_case(name)}}) {
+        check(ini_read_text(doc, s, n, "\x01") == (target.line ? unquoted(stored) : std::string("\x01")),
+              "a read gives the stored value without quotes, or the fallback", printable(s + "/" + n));
+    }
+    const auto as_int = parse_int32(unquoted(stored));
+    check(ini_read_int(doc, section, name, -7) == (target.line && as_int ? *as_int : -7),
           "an integer read converts the value, or gives the fallback");
-
-    model::ini_model after = before;
-    model::ini_write(after, section, name, value);
-    const std::string expected_bytes = model::ini_render(after);
 
     if (plant_fault) faults.fail_operation = faults.operations + fault_at;
     counted.add(writes);
-    if (target_entry >= 0) counted.add(replaced_entries);
+    if (target.line) counted.add(replaced_entries);
     bool failed = false;
     try {
         if (write_int)
@@ -221,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(fs.files.count(path) && fs.files[path] == input, "a failed write leaves the file as it was");
         check(fs.files.size() == (file_absent ? 0u : 1u), "a failed write leaves no temporary file");
         check(fs.open.empty(), "a failed write leaves no file open");
-        check(ini_read_text(doc, section, name, "\x01") == model::ini_unquote(value),
+        check(ini_read_text(doc, section, name, "\x01") == unquoted(value),
               "after a failed write the document still holds the change");
     }
     if (plant_fault && faults.operations > faults.fail_operation) counted.add(faults_reached);
@@ -235,22 +309,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(fs.files.count(path) == 1, "the write leaves the file");
     const std::string saved = fs.files[path];
-    check(saved == expected_bytes, "the file holds exactly what a save of the changed model gives",
-          "expected " + printable(expected_bytes) + "\nactual   " + printable(saved));
     check(fs.files.size() == 1 && fs.open.empty(), "a write leaves no temporary file and no file open");
-    expect_lossless(before, target_section, target_entry, saved,
-                    target_section < 0 ? 2 : 1);
-
-    // The document after the save is what the file holds, and saves the same.
     check(ini_render(doc) == saved, "the document after a save renders the bytes saved");
+    check(saved.starts_with(utf8_mark) == input.starts_with(utf8_mark), "a UTF-8 mark is kept, none added");
+    expect_layout(saved);
+    expect_lossless(before, target.line, saved, target.section || target.line ? 1 : 2);
+
     ini_document again = ini_open(path, ops);
-    expect_same_model(again, model::ini_parse(saved), "reopened document");
-    expect_same_model(doc, model::ini_parse(saved), "document after the save");
+    for (const ini_document* d : {&doc, &again}) {
+        check(ini_read_text(*d, flip_case(section), flip_case(name), "\x01") == unquoted(value),
+              "the entry reads back as written");
+        if (write_int)
+            check(ini_read_int(*d, section, name, int_value ^ 1) == int_value, "the integer reads back as written");
+    }
     ini_save(again);
     check(fs.files[path] == saved, "a second save of the reopened document is byte-identical");
-    check(ini_read_text(again, section, name, "\x01") == model::ini_unquote(value),
-          "the entry reads back as written");
-    if (write_int) check(ini_read_int(again, section, name, int_value ^ 1) == int_value,
-                         "the integer reads back as written");
     return 0;
 }

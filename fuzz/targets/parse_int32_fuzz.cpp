@@ -117,7 +117,7 @@ void expect_read_from_file(const written& w, std::int32_t value, bool quoted, st
     if (!quoted) text.erase(0, text.find_first_not_of(" \t"));  // a bare value is trimmed anyway
     const std::string stored = quoted ? '"' + text + '"' : text;
     ini_document document;
-    ini_parse_bytes(document, "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=" + stored + "\r\n");
+    ini_parse_lines(document, "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=" + stored + "\r\n");
     if (ini_read_text(document, "GRAPHICS", "TEXTURE_MAX_LOAD", "") != text)
         fail("the stored value does not read back as its text", stored);
     if (ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", fallback) != value)

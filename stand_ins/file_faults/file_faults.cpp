@@ -83,15 +83,6 @@ std::int64_t read(void* context, file_id file, char* buffer, std::size_t size) {
     return got;
 }
 
-// Not an operation that can fail, but one that may be wrong: the size is
-// only a hint. A layer beneath without it tells nothing.
-std::int64_t size(void* context, file_id file) {
-    note(context, "size");
-    const fault_plan& plan = plan_of(context);
-    if (plan.told_size) return *plan.told_size;
-    return beneath(context).size ? beneath(context).size(beneath(context).context, file) : -1;
-}
-
 bool facts(void* context, file_id file, file_facts& out) {
     note(context, "facts");
     fault_plan& plan = plan_of(context);
@@ -197,7 +188,6 @@ file_ops faulty_file_ops(fault_plan& plan) {
         .open_guard = open_guard,
         .create_new = create_new,
         .read = read,
-        .size = size,
         .facts = facts,
         .final_path = final_path,
         .write_at = write_at,

@@ -45,7 +45,7 @@ struct fault_plan {
     int failing_calls = 1;  // how many calls of it fail from there on
     std::vector<step_failure> also_failing;  // further steps that fail
     // The operation that fails, counting from 0 every operation that can
-    // fail (all but probe, size, final_path and process_number); -1: none.
+    // fail (all but probe, final_path, process_number and pause); -1: none.
     // Reaching past it shows in `operations`. A write failed so puts half
     // its bytes, as a disk that fills up in the middle of it does; one
     // failed by fail_at puts none.
@@ -58,8 +58,6 @@ struct fault_plan {
     std::size_t short_write_at = std::numeric_limits<std::size_t>::max();
     // Reads fail once this many bytes have been read (with fail_at == read).
     std::size_t read_fails_after = 0;
-    // What size() tells instead of the truth, when set.
-    std::optional<std::int64_t> told_size;
     // The Windows error a failing replace gives (the one beneath is not
     // called); the files are left as that error says.
     std::uint32_t replace_error = 0;

@@ -48,13 +48,6 @@ std::int64_t read(void* c, file_id file, char* buffer, std::size_t size) {
     return static_cast<std::int64_t>(n);
 }
 
-// The size is only a hint: it may be wrong.
-std::int64_t size(void* c, file_id file) {
-    auto& m = self(c);
-    if (!m.open.count(file) || m.size_unknown) return -1;
-    return static_cast<std::int64_t>(m.open[file].snapshot.size()) + m.size_error;
-}
-
 // A file's state is its name and its bytes: a write changes it.
 bool facts(void* c, file_id file, file_facts& out) {
     auto& m = self(c);
@@ -148,7 +141,6 @@ file_ops memory_files::ops() {
         .open_guard = open_guard,
         .create_new = create_new,
         .read = read,
-        .size = size,
         .facts = facts,
         .final_path = final_path,
         .write_at = write_at,

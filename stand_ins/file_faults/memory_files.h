@@ -13,10 +13,6 @@ struct memory_files {
     std::set<std::string> directories;
     std::set<std::string> read_only;  // no exclusive open, no replacement
     std::map<std::string, unsigned long> versions;  // counts the writes of each file
-    // What size() tells of an open file: the truth plus this error, or -1
-    // (unknown) when size_unknown is set. Only a hint to the reader.
-    long long size_error = 0;
-    bool size_unknown = false;
 
     file_ops ops();
 

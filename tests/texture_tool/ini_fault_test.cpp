@@ -374,22 +374,6 @@ TEST_F(Faults, FileThatCannotBeReadGivesNoDocument) {
     }
 }
 
-// The size the file layer tells only sizes the reader's store: a wrong one,
-// even one no memory could hold, reads the same bytes.
-TEST_F(Faults, AnyToldSizeReadsTheWholeFile) {
-    std::string long_file = original;
-    while (long_file.size() < 5000) long_file += "pad=0123456789\n";
-    write_bytes(path, long_file);
-    const std::string expected = ini_render(ini_open_bytes(long_file));
-    for (std::int64_t told : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{3071},
-                              std::int64_t{1} << 40, std::int64_t{1} << 62}) {
-        SCOPED_TRACE(told);
-        plan = {};
-        plan.told_size = told;
-        EXPECT_EQ(ini_render(ini_open(path, files)), expected);
-    }
-}
-
 TEST_F(Faults, NewTextIsOnDiskBeforeItReplacesTheOriginal) {
     write_bytes(path, original);
     ini_document document = ini_open(path, files);

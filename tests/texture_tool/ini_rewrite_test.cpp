@@ -192,12 +192,6 @@ TEST_F(Rewrite, OpensFromMemoryAsFromAFile) {
     EXPECT_EQ(from_memory.path, path);
 }
 
-TEST_F(Rewrite, ParseTakesBytesThatPointIntoTheDocumentItself) {
-    ini_document document = ini_open_bytes("[A]\nk=v\n[B]\nj=w\n");
-    ini_parse_bytes(document, std::string(document.texts.front()));
-    EXPECT_EQ(ini_render(document), "[A]\r\nk=v\r\n\r\n[B]\r\nj=w\r\n");
-}
-
 TEST_F(Rewrite, ModelSurvivesAMoveOfTheDocument) {
     ini_document document = ini_open_bytes("[A]\nk=v\n");
     ini_document moved = std::move(document);

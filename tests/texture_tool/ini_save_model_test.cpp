@@ -69,7 +69,7 @@ TEST(SaveModel, ValueWithABreakIsTwoEntriesAfterTheSave) {
 
     EXPECT_EQ(read_bytes(path), "[A]\r\nk=v\r\nj=w\r\n");
     EXPECT_EQ(ini_outline(document), ini_outline(ini_open(path)));
-    EXPECT_EQ(ini_section_entries(document, document.sections[0]).size(), 2u);
+    EXPECT_EQ(document.sections[0].entries.size(), 2u);
 }
 
 TEST(SaveModel, ModelKeptThroughASaveStillTakesWrites) {

@@ -1,3 +1,4 @@
+#include "ini_rules.h"
 #include "ini_text.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +40,6 @@ TEST(SplitLines, EndsLinesAtEveryKindOfBreak) {
 // there and long stretches now and then, give the lines a byte-by-byte
 // reading of the rules gives.
 TEST(SplitLines, LinesAgreeWithTheRulesByteByByte) {
-    const auto by_the_rules = [](const std::string& bytes) {
-        std::vector<std::string> seen;
-        std::size_t start = 0;
-        for (std::size_t at = 0; at < bytes.size(); ++at) {
-            if (bytes[at] != '\r' && bytes[at] != '\n') continue;
-            seen.push_back(bytes.substr(start, at - start));
-            if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
-            start = at + 1;
-        }
-        if (start < bytes.size()) seen.push_back(bytes.substr(start));
-        return seen;
-    };
-
     std::uint32_t state = 12345;
     const auto next = [&state](std::uint32_t below) {
         state = state * 1103515245u + 12345u;
@@ -67,7 +55,7 @@ TEST(SplitLines, LinesAgreeWithTheRulesByteByByte) {
         if (round % 7 == 0 && bytes.size() > 70) bytes.replace(62, 4, "=\r\n\r");
         std::vector<std::string> lines;
         for (std::string_view line : split_lines(bytes)) lines.emplace_back(line);
-        ASSERT_EQ(lines, by_the_rules(bytes)) << "round " << round;
+        ASSERT_EQ(lines, ini_rules::lines(bytes)) << "round " << round;
     }
 }
 
