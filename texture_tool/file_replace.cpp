@@ -72,12 +72,14 @@ bool write_all_at(const file_ops& files, file_id file, std::uint64_t offset, std
     return bytes.empty() || files.write_at(files.context, file, offset, bytes.data(), bytes.size()) == bytes.size();
 }
 
-file_origin look_at(const file_ops& files, const std::string& path) {
+// What is at path now. A file written where an earlier look found it is
+// still reached by the same final path, which is not asked again.
+file_origin look_at(const file_ops& files, const std::string& path, bool final_path_known) {
     file_origin origin;
     const file_id file = files.open_read(files.context, path);
     if (file == no_file) return origin;
     origin.present = files.facts(files.context, file, origin.facts);
-    origin.final_path = files.final_path(files.context, file);
+    if (!final_path_known) origin.final_path = files.final_path(files.context, file);
     files.close(files.context, file);
     if (origin.final_path.empty()) origin.final_path = path;
     return origin;
@@ -311,5 +313,5 @@ void write_whole_file(const file_ops& files, const std::string& path, file_origi
             write_in_place(files, origin.final_path, origin, bytes, path);
         }
     }
-    origin = look_at(files, origin.present ? origin.final_path : path);
+    origin = look_at(files, origin.present ? origin.final_path : path, origin.present);
 }
