@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_definitions.h"
 #include "panel_stand_in.h"
 #include "payload_gauge_callback.h"
 #include "payload_trace.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
-// The tanks in definition order, from id 40.
-const char* const tanks[] = {
-    "FUEL TANK CENTER LEVEL",     "FUEL TANK CENTER2 LEVEL",   "FUEL TANK CENTER3 LEVEL",
-    "FUEL TANK LEFT MAIN LEVEL",  "FUEL TANK LEFT AUX LEVEL",  "FUEL TANK LEFT TIP LEVEL",
-    "FUEL TANK RIGHT MAIN LEVEL", "FUEL TANK RIGHT AUX LEVEL", "FUEL TANK RIGHT TIP LEVEL",
-    "FUEL TANK EXTERNAL1 LEVEL",  "FUEL TANK EXTERNAL2 LEVEL",
-};
+// The tanks in definition order, from id 40 (held against the read-mes in
+// fuel_tank_names_test.cpp).
+std::string tank_name(int index) { return std::string(fuel_tank_variables[index]); }
 
 std::string set_line(int define, const std::string& data) {
     return "SimConnect: SimConnect_SetDataOnSimObject(handle 1, define " + std::to_string(define) +
@@ -67,7 +64,7 @@ TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
     for (int station = 1; station <= 40; ++station) {
         add(station - 1, "PAYLOAD STATION WEIGHT:" + std::to_string(station), "kilogram");
     }
-    for (int tank = 0; tank < 11; ++tank) add(40 + tank, tanks[tank], "percent");
+    for (int tank = 0; tank < 11; ++tank) add(40 + tank, tank_name(tank), "percent");
 
     ASSERT_EQ(trace.lines.size(), 1 + 51 + 1u);
     EXPECT_EQ(std::vector<std::string>(trace.lines.begin() + 1, trace.lines.end() - 1), expected);
@@ -96,7 +93,7 @@ TEST(PayloadTransfer, reads_and_sets_every_station_in_turn_written_or_not) {
 
 TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
     const payload_trace& trace = linked_trace();
-    for (int tank = 0; tank < 11; ++tank) variable_set_by_name(tanks[tank], tank + 0.5);
+    for (int tank = 0; tank < 11; ++tank) variable_set_by_name(tank_name(tank), tank + 0.5);
 
     send_fuel_tanks();
 
@@ -109,7 +106,7 @@ TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
         std::snprintf(bits, sizeof bits, "0x%llx", static_cast<unsigned long long>(raw));
         char shown[16];
         std::snprintf(shown, sizeof shown, "%g", value);
-        expected.push_back(read_line(tanks[tank], "percent", value));
+        expected.push_back(read_line(tank_name(tank), "percent", value));
         expected.push_back(set_line(40 + tank, std::string(shown) + " [" + bits + "]"));
     }
     EXPECT_EQ(trace.lines, expected);
