@@ -51,7 +51,7 @@ std::vector<std::string> set_lines(const payload_trace& trace) {
     return sets;
 }
 
-TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
+TEST(DataDefinitions, AddedInIdOrderOneFloat64DatumEach) {
     const payload_trace& trace = start_payload_trace();
     open_sim_link();
 
@@ -70,7 +70,7 @@ TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
     EXPECT_EQ(std::vector<std::string>(trace.lines.begin() + 1, trace.lines.end() - 1), expected);
 }
 
-TEST(PayloadTransfer, reads_and_sets_every_station_in_turn_written_or_not) {
+TEST(PayloadTransfer, ReadsAndSetsEveryStationInTurnWrittenOrNot) {
     const payload_trace& trace = linked_trace();
     variable_set_by_name("PAYLOAD STATION WEIGHT3", 80.5);
     variable_set_by_name("PAYLOAD STATION WEIGHT40", 7);
@@ -91,7 +91,7 @@ TEST(PayloadTransfer, reads_and_sets_every_station_in_turn_written_or_not) {
     EXPECT_EQ(trace.lines, expected);
 }
 
-TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
+TEST(FuelTransfer, ReadsAndSetsTheElevenTanksInDefinitionOrder) {
     const payload_trace& trace = linked_trace();
     for (int tank = 0; tank < 11; ++tank) variable_set_by_name(tank_name(tank), tank + 0.5);
 
@@ -136,7 +136,7 @@ void PrintTo(const value_case& c, std::ostream* os) { *os << c.variable << " = "
 
 class TransferredValue : public testing::TestWithParam<value_case> {};
 
-TEST_P(TransferredValue, reaches_its_definition_unchanged) {
+TEST_P(TransferredValue, ReachesItsDefinitionUnchanged) {
     const value_case& c = GetParam();
     const payload_trace& trace = linked_trace();
     variable_set_by_name(c.variable, c.value);
@@ -152,7 +152,7 @@ TEST_P(TransferredValue, reaches_its_definition_unchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransferredValue, testing::ValuesIn(value_cases));
 
-TEST(PayloadTransfer, a_read_that_yields_nothing_sends_zero_not_the_previous_weight) {
+TEST(PayloadTransfer, AReadThatYieldsNothingSendsZeroNotThePreviousWeight) {
     const payload_trace& trace = linked_trace();
     variable_set_by_name("PAYLOAD STATION WEIGHT4", 95);
     variable_set_by_name("PAYLOAD STATION WEIGHT5", 60);
@@ -171,7 +171,7 @@ TEST(PayloadTransfer, a_read_that_yields_nothing_sends_zero_not_the_previous_wei
     EXPECT_EQ(sets[4], set_line(4, "0 [0x0]"));
 }
 
-TEST(Transfers, send_nothing_without_an_open_link) {
+TEST(Transfers, SendNothingWithoutAnOpenLink) {
     const payload_trace& trace = start_payload_trace();
 
     send_payload_stations();
