@@ -35,18 +35,17 @@ event player_call(request call, int slot) {
     return {op::fault};
 }
 
-int export_needed(request call) {
+const request_row* row_of(double value) {
     for (const request_row& row : slot_codes)
-        if (row.call == call) return row.export_needed;
-    return -1;
+        if (value == row.code) return &row;
+    return nullptr;
 }
 
 }  // namespace
 
 request slot_request(double value) {
-    for (const request_row& row : slot_codes)
-        if (value == row.code) return row.call;
-    return request::none;
+    const request_row* row = row_of(value);
+    return row ? row->call : request::none;
 }
 
 bool stop_all_requested(double value) { return value == 1.0; }
@@ -91,9 +90,9 @@ void sound_module::update() {
         read[i] = exists[i] ? variables[i] : 0.0;
     }
     for (int slot = 1; slot <= sound_world::slot_count; ++slot) {
-        const request call = slot_request(read[slot - 1]);
-        if (call == request::none || !found[export_needed(call)]) continue;
-        events.push_back(player_call(call, slot));
+        const request_row* row = row_of(read[slot - 1]);
+        if (!row || !found[row->export_needed]) continue;
+        events.push_back(player_call(row->call, slot));
         read[slot - 1] = 0.0;
     }
     double& stop_all = read[sound_world::stop_variable];
