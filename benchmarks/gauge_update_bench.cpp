@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "alloc_counter.h"
+#include "data_definitions.h"
 #include "panel_services.h"
 #include "payload_transfer.h"
 #include "player_binding.h"
@@ -50,15 +51,12 @@ sound_texts make_sound_texts() {
 const sound_texts sound = make_sound_texts();
 
 std::array<text, stations + tanks> make_expressions() {
-    static const char* const tank_names[tanks] = {
-        "CENTER", "CENTER2", "CENTER3", "LEFT MAIN", "LEFT AUX", "LEFT TIP",
-        "RIGHT MAIN", "RIGHT AUX", "RIGHT TIP", "EXTERNAL1", "EXTERNAL2"};
     std::array<text, stations + tanks> e{};
     for (int n = 1; n <= stations; ++n)
         std::snprintf(e[n - 1].chars, sizeof(text), "(L:PAYLOAD STATION WEIGHT%d,kilogram)", n);
     for (int i = 0; i < tanks; ++i)
-        std::snprintf(e[stations + i].chars, sizeof(text), "(L:FUEL TANK %s LEVEL,percent)",
-                      tank_names[i]);
+        std::snprintf(e[stations + i].chars, sizeof(text), "(L:%.*s,percent)",
+                      static_cast<int>(fuel_tank_variables[i].size()), fuel_tank_variables[i].data());
     return e;
 }
 

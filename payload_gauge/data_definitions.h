@@ -28,6 +28,16 @@ constexpr std::size_t payload_station_count = 40;
 constexpr std::size_t fuel_tank_count = 11;
 constexpr std::size_t data_definition_count = payload_station_count + fuel_tank_count;
 
+// The tanks as the definitions number them, from id 40 on: each name is
+// the simulation variable and the panel variable alike. The one list of
+// them; the tests hold it against the read-mes.
+inline constexpr std::array<std::string_view, fuel_tank_count> fuel_tank_variables = {
+    "FUEL TANK CENTER LEVEL",     "FUEL TANK CENTER2 LEVEL",   "FUEL TANK CENTER3 LEVEL",
+    "FUEL TANK LEFT MAIN LEVEL",  "FUEL TANK LEFT AUX LEVEL",  "FUEL TANK LEFT TIP LEVEL",
+    "FUEL TANK RIGHT MAIN LEVEL", "FUEL TANK RIGHT AUX LEVEL", "FUEL TANK RIGHT TIP LEVEL",
+    "FUEL TANK EXTERNAL1 LEVEL",  "FUEL TANK EXTERNAL2 LEVEL",
+};
+
 namespace data_definition_detail {
 
 constexpr definition_text compose(std::initializer_list<std::string_view> parts) {
@@ -35,14 +45,6 @@ constexpr definition_text compose(std::initializer_list<std::string_view> parts)
     constant_text::join(text.chars, parts);
     return text;
 }
-
-// Tank order as the definitions number them, from id 40 on.
-constexpr std::array<std::string_view, fuel_tank_count> fuel_tank_variables = {
-    "FUEL TANK CENTER LEVEL",     "FUEL TANK CENTER2 LEVEL",   "FUEL TANK CENTER3 LEVEL",
-    "FUEL TANK LEFT MAIN LEVEL",  "FUEL TANK LEFT AUX LEVEL",  "FUEL TANK LEFT TIP LEVEL",
-    "FUEL TANK RIGHT MAIN LEVEL", "FUEL TANK RIGHT AUX LEVEL", "FUEL TANK RIGHT TIP LEVEL",
-    "FUEL TANK EXTERNAL1 LEVEL",  "FUEL TANK EXTERNAL2 LEVEL",
-};
 
 constexpr std::array<data_definition, data_definition_count> make_data_definitions() {
     std::array<data_definition, data_definition_count> table{};

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "module_calls.h"
 #include "panel_table.h"
 #include "scenario_runner.h"
 
@@ -32,6 +33,15 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* info) {
     ExitProcess(3);
 }
 
+// A call into the module that moved ESP or changed the x87 state: the
+// simulator would go on with a broken stack or broken arithmetic.
+void report_guard_failure(const char* what, const char* problem) {
+    bench_close_trace();
+    std::printf("FAILED: %s: %s\n", what, problem);
+    std::fflush(stdout);
+    ExitProcess(3);
+}
+
 // A call through a slot the bench serves nothing at: the run ends here.
 void report_slot_trap(int slot) {
     bench_close_trace();
@@ -50,6 +60,7 @@ int main(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(report_crash);
     set_slot_trap_observer(report_slot_trap);
+    set_guard(msvc_control_word, report_guard_failure);
 
     const std::string scenario_path = argv[1];
     std::ifstream file(scenario_path, std::ios::binary);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "module_calls.h"
 #include "panel_stand_in.h"
 
 namespace {
@@ -22,27 +23,30 @@ std::string base_name(const std::string& path) {
 
 std::string module_load(const std::string& path) {
     if (library) return "a module is loaded already";
-    HMODULE loaded = LoadLibraryA(path.c_str());
+    HMODULE loaded = load_module(path.c_str());
     if (!loaded) return "cannot load " + base_name(path) + " (error " + std::to_string(GetLastError()) + ")";
     auto* imports = reinterpret_cast<IMPORT_TABLE*>(GetProcAddress(loaded, "ImportTable"));
     auto* links = reinterpret_cast<LINKAGE*>(GetProcAddress(loaded, "Linkage"));
     if (!imports || !links) {
-        FreeLibrary(loaded);
+        unload_module(loaded);
         return base_name(path) + " lacks the ImportTable or Linkage export";
     }
     library = loaded;
     import_table = imports;
     linkage = links;
     file_name = base_name(path);
-    // The panel table goes into every entry that asks for it, before any call.
-    for (import_entry* entry = &import_table->panels; entry->id != 0; ++entry)
-        if (entry->id == IMPORT_ID_PANELS) entry->table = const_cast<PANELS*>(&panel_stand_in());
+    module_hand_panel_table(panel_stand_in());
     return {};
+}
+
+void module_hand_panel_table(const PANELS& table) {
+    for (import_entry* entry = &import_table->panels; entry->id != 0; ++entry)
+        if (entry->id == IMPORT_ID_PANELS) entry->table = const_cast<PANELS*>(&table);
 }
 
 void module_unload() {
     if (!library) return;
-    FreeLibrary(library);
+    unload_module(library);
     library = nullptr;
     import_table = nullptr;
     linkage = nullptr;

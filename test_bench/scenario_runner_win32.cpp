@@ -8,6 +8,7 @@
 #include <set>
 
 #include "console_text.h"
+#include "module_calls.h"
 #include "module_host.h"
 #include "panel_stand_in.h"
 #include "stdout_capture.h"
@@ -100,7 +101,7 @@ struct runner {
         if (!extra_text.empty() && !parse_number(extra_text, extra)) return false;
         GAUGEHDR* gauge = module_gauge();
         if (!gauge || !gauge->gauge_callback) return fail("the module's gauge has no callback");
-        call_module([&] { gauge->gauge_callback(gauge, service_id, static_cast<std::uint32_t>(extra)); });
+        call_module([&] { call_gauge_callback(gauge, service_id, static_cast<std::uint32_t>(extra)); });
         return true;
     }
 
@@ -115,15 +116,18 @@ struct runner {
         if (!takes_value && !value_text.empty())
             return fail("header " + std::string(routine) + " takes no argument");
         std::function<void()> call;
-        if (routine == "query" && gauge->query_routine) call = gauge->query_routine;
-        else if (routine == "initialize" && gauge->initialize_routine) call = gauge->initialize_routine;
-        else if (routine == "update" && gauge->update_routine) call = gauge->update_routine;
-        else if (routine == "draw" && gauge->draw_routine) call = gauge->draw_routine;
-        else if (routine == "kill" && gauge->kill_routine) call = gauge->kill_routine;
+        const auto plain = [&call](header_routine_fn routine_fn) {
+            if (routine_fn) call = [routine_fn] { call_header_routine(routine_fn); };
+        };
+        if (routine == "query") plain(gauge->query_routine);
+        else if (routine == "initialize") plain(gauge->initialize_routine);
+        else if (routine == "update") plain(gauge->update_routine);
+        else if (routine == "draw") plain(gauge->draw_routine);
+        else if (routine == "kill") plain(gauge->kill_routine);
         else if (routine == "install" && gauge->install_routine)
-            call = [&] { gauge->install_routine(reinterpret_cast<void*>(static_cast<std::uintptr_t>(value))); };
+            call = [&] { call_header_routine(gauge->install_routine, static_cast<std::uintptr_t>(value)); };
         else if (routine == "generate" && gauge->generate_routine)
-            call = [&] { gauge->generate_routine(static_cast<std::uint32_t>(value)); };
+            call = [&] { call_header_routine(gauge->generate_routine, static_cast<std::uint32_t>(value)); };
         const std::set<std::string_view> known{"query", "install", "initialize", "update",
                                                "generate", "draw", "kill"};
         if (!known.contains(routine)) return fail("no such header routine: " + std::string(routine));
@@ -146,14 +150,14 @@ struct runner {
         }
         bench_record(("bench: loaded " + module_file_name()).c_str());
         LINKAGE& linkage = module_linkage();
-        if (linkage.module_init) call_module(linkage.module_init);
+        if (linkage.module_init) call_module([&] { call_module_routine(linkage.module_init); });
         return true;
     }
 
     bool unload() {
         if (!need_module()) return false;
         LINKAGE& linkage = module_linkage();
-        if (linkage.module_deinit) call_module(linkage.module_deinit);
+        if (linkage.module_deinit) call_module([&] { call_module_routine(linkage.module_deinit); });
         const std::string name = module_file_name();
         call_module(module_unload);
         bench_record(("bench: unloaded " + name).c_str());

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "calculator_code_reader.h"
 #include "console_stand_in.h"
 #include "panel_services.h"
+#include "panel_stand_in.h"
 #include "panel_table.h"
 #include "sim_connect_calls.h"
+#include "value_bits.h"
+#include "variable_store.h"
 
 namespace payload_recorder {
 namespace {
@@ -18,40 +20,10 @@ state the_state;
 
 void emit(event e) { the_state.events.push_back(e); }
 
-// The variables behind the stand-in's calculator code reader: the three
-// flags and the 51 values, by the names the module's code gives them.
-double* variable_named(std::string_view name) {
-    if (name == "PAYLOAD DATA LOADED") return &the_state.panel.flags[loaded_flag];
-    if (name == "PAYLOAD SAVE") return &the_state.panel.flags[payload_save_flag];
-    if (name == "FUEL SAVE") return &the_state.panel.flags[fuel_save_flag];
-    for (int i = 0; i < value_count; ++i) {
-        // "(L:" name ",unit)"
-        const std::string_view text = code_text(first_value_read + i);
-        const std::string_view named = text.substr(3, text.rfind(',') - 3);
-        if (name == named) return &the_state.panel.values[i];
-    }
-    return nullptr;
-}
-
-double read_variable(std::string_view name) {
-    const double* variable = variable_named(name);
-    return variable ? *variable : 0.0;
-}
-
-void write_variable(std::string_view name, double value) {
-    if (double* variable = variable_named(name)) *variable = value;
-}
-
-std::int32_t FSAPI execute_code(const char* text, double* fvalue, std::int32_t* ivalue,
-                                const char** svalue) {
-    emit({op::code, code_from_text(text), fvalue != nullptr, ivalue != nullptr, svalue != nullptr});
-    if (text == nullptr) return 0;
-    const calculator_result result = run_calculator_code(text, {read_variable, write_variable});
-    if (result.has_value && !the_state.panel.reads_yield_nothing) {
-        if (fvalue) *fvalue = result.value;
-        if (ivalue) *ivalue = integer_reading(result.value);
-    }
-    return result.understood ? 1 : 0;
+void record_panel_call(const panel_call& call) {
+    if (call.kind != panel_call_kind::execute_calculator_code) return;
+    emit({op::code, code_from_text(call.code), call.fvalue_given, call.ivalue_given,
+          call.svalue_given});
 }
 
 void record_console_text(std::string_view text) {
@@ -59,7 +31,8 @@ void record_console_text(std::string_view text) {
 }
 
 // The payload gauge's callback calls no other slot: every other one traps.
-PANELS table = make_panel_table({.execute_calculator_code = execute_code});
+PANELS table =
+    make_panel_table({.execute_calculator_code = panel_stand_in_services().execute_calculator_code});
 
 }  // namespace
 
@@ -69,10 +42,22 @@ state& recorded() { return the_state; }
 
 void reset() {
     the_state = state{};
+    panel_stand_in_reset();
+    set_panel_call_observer(record_panel_call);
     sim_connect_forget_connections();
     set_console_observer(record_console_text);
     ImportTable.panels.table = &table;
 }
+
+void xml_writes_flag(int which, double value) { variable_set_by_name(flag_variable(which), value); }
+
+void xml_writes_value(int define_id, double value) {
+    variable_set_by_name(value_variable(define_id), value);
+}
+
+double flag_value(int which) { return variable_value_by_name(flag_variable(which)); }
+
+void reads_yield_nothing(bool nothing) { panel_stand_in_withhold_every_read(nothing); }
 
 }  // namespace payload_recorder
 

@@ -1,7 +1,7 @@
 // The payload gauge's surroundings for the fuzz target: the project's
-// calculator code reader over the three flags and 51 values, its SimConnect
-// and standard output stand-ins, each call turned into the model's event
-// (with whether its arguments are the ones required), in one event log.
+// panel, SimConnect and standard output stand-ins, each call turned into
+// the model's event (with whether its arguments are the ones required), in
+// one event log.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,21 @@
 namespace payload_recorder {
 
 struct state {
-    payload_world::panel_state panel;
     payload_world::sim_connect_state sim;
     std::vector<payload_world::event> events;
     int open_connections() const;  // of the SimConnect stand-in
 };
 
 state& recorded();
-void reset();  // fresh surroundings; points ImportTable at the stand-in panel table
+// Fresh surroundings; points ImportTable at a panel table of the payload
+// gauge's one service.
+void reset();
+
+// The XML side writes and reads the panel variables; reads of calculator
+// code may yield nothing.
+void xml_writes_flag(int which, double value);
+void xml_writes_value(int define_id, double value);
+double flag_value(int which);
+void reads_yield_nothing(bool nothing);
 
 }  // namespace payload_recorder

@@ -7,7 +7,10 @@
 #include "fake_sound_player.h"
 #include "gauge_sound_calls.h"
 #include "panel_services.h"
+#include "panel_stand_in.h"
 #include "panel_table.h"
+#include "value_bits.h"
+#include "variable_store.h"
 
 namespace sound_recorder {
 namespace {
@@ -21,22 +24,45 @@ void emit(event e) { the_state.events.push_back(e); }
 
 bool right_name(const char* name) { return std::string_view(name) == sound_player_library_name; }
 
+// The module variable an identifier names, -1 for none of them.
+int variable_of(std::int32_t id) {
+    const char* name = variable_name(id);
+    return name ? sound_world::variable_from_name(name) : -1;
+}
+
+void record_panel_call(const panel_call& call) {
+    switch (call.kind) {
+    case panel_call_kind::register_named_variable:
+        emit({op::register_variable, sound_world::variable_from_name(call.name)});
+        break;
+    case panel_call_kind::check_named_variable:
+        emit({op::check_variable, sound_world::variable_from_name(call.name)});
+        break;
+    case panel_call_kind::get_named_variable_value: emit({op::get_value, variable_of(call.id)}); break;
+    case panel_call_kind::set_named_variable_value:
+        emit({op::set_value, variable_of(call.id), 0, 0, bits_of(call.value)});
+        break;
+    case panel_call_kind::execute_calculator_code: break;  // not in the sound gauge's table
+    }
+}
+
 void record_library_call(const library_call& call) {
+    library_fact fact{};
     switch (call.kind) {
     case library_call_kind::get_module_handle:
-        emit({op::get_module_handle, right_name(call.name)});
+        fact = {library_fact::look_up, right_name(call.name), false, false};
         break;
     case library_call_kind::load_library:
-        emit({op::load_library, right_name(call.name), call.handle != nullptr});
+        fact = {library_fact::load, right_name(call.name), false, false};
         break;
     case library_call_kind::get_proc_address:
-        emit({op::get_proc_address, call.handle_mapped,
-              sound_world::export_from_name(call.export_name)});
+        fact = {library_fact::get_proc_address, true, call.handle != nullptr, call.handle_mapped};
         break;
     case library_call_kind::free_library:
-        emit({op::free_library, call.handle_mapped});
+        fact = {library_fact::free_library, true, call.handle != nullptr, call.handle_mapped};
         break;
     }
+    the_state.library_calls.push_back(fact);
 }
 
 void record_player_call(const gauge_sound_call& call) {
@@ -55,39 +81,13 @@ void record_player_call(const gauge_sound_call& call) {
     }
 }
 
-std::int32_t FSAPI register_variable(const char* name) {
-    const int index = sound_world::variable_from_name(name);
-    emit({op::register_variable, index});
-    if (index < 0) return sound_world::unknown_identifier;
-    the_state.registered[index] = true;
-    return sound_world::identifier_of(index);
-}
-
-std::int32_t FSAPI check_variable(const char* name) {
-    const int index = sound_world::variable_from_name(name);
-    emit({op::check_variable, index});
-    return index >= 0 && the_state.registered[index] ? sound_world::identifier_of(index)
-                                                     : sound_world::unknown_identifier;
-}
-
-double FSAPI get_value(std::int32_t id) {
-    emit({op::get_value, id});
-    const int index = sound_world::variable_from_identifier(id);
-    return index >= 0 && the_state.registered[index] ? the_state.variables[index] : 0.0;
-}
-
-void FSAPI set_value(std::int32_t id, double value) {
-    emit({op::set_value, id, 0, 0, sound_world::bits_of(value)});
-    const int index = sound_world::variable_from_identifier(id);
-    if (index >= 0 && the_state.registered[index]) the_state.variables[index] = value;
-}
-
 // The sound gauge calls no other slot: every other one traps.
+const stand_in_services& all = panel_stand_in_services();
 PANELS table = make_panel_table({
-    .check_named_variable = check_variable,
-    .register_named_variable = register_variable,
-    .get_named_variable_value = get_value,
-    .set_named_variable_value = set_value,
+    .check_named_variable = all.check_named_variable,
+    .register_named_variable = all.register_named_variable,
+    .get_named_variable_value = all.get_named_variable_value,
+    .set_named_variable_value = all.set_named_variable_value,
 });
 
 }  // namespace
@@ -96,6 +96,8 @@ state& recorded() { return the_state; }
 
 void reset() {
     the_state = state{};
+    panel_stand_in_reset(panel_identifiers::scattered);
+    set_panel_call_observer(record_panel_call);
     // The model's loader maps the image where it was before, so a handle
     // kept across an unload is good again once the library is reloaded.
     fake_libraries_reset(fake_handles::same_each_mapping);
@@ -104,6 +106,12 @@ void reset() {
     ImportTable.panels.table = &table;
 }
 
+void xml_writes(int index, double value) {
+    variable_set_by_name(sound_world::variable_name(index), value);
+}
+
+double variable(int index) { return variable_value_by_name(sound_world::variable_name(index)); }
+
 int player_references() { return fake_library_references(sound_player_library_name); }
 
 void put_player_file(bool present, unsigned export_mask) {
@@ -111,11 +119,11 @@ void put_player_file(bool present, unsigned export_mask) {
         fake_library_uninstall(sound_player_library_name);
         return;
     }
-    const fake_export all[sound_world::export_count] = {fake_play_sound(), fake_stop_sound(),
-                                                        fake_terminate_sounds()};
+    const fake_export exports_of_player[sound_world::export_count] = {
+        fake_play_sound(), fake_stop_sound(), fake_terminate_sounds()};
     std::vector<fake_export> exports;
     for (int i = 0; i < sound_world::export_count; ++i)
-        if (export_mask >> i & 1) exports.push_back(all[i]);
+        if (export_mask >> i & 1) exports.push_back(exports_of_player[i]);
     fake_library_install(sound_player_library_name, exports);
 }
 

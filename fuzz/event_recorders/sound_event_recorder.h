@@ -1,29 +1,37 @@
-// The sound gauge's surroundings for the fuzz target: the project's library
-// loading and GaugeSound stand-ins, whose calls are turned into the model's
-// events (with whether each argument is the one required), and the panel
-// services over the 201 variables with the identifiers of the model's
-// world, all recording into one event log and checking that nothing is
-// called that must not be.
+// The sound gauge's surroundings for the fuzz target: the project's panel,
+// library loading and GaugeSound stand-ins, whose calls are turned into the
+// model's events (with whether each argument is the one required) in one
+// event log; the library calls are kept apart, for the checks of
+// sound_checks.h.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "../world/sound_world.h"
-#include "panel_api.h"
 
 namespace sound_recorder {
 
+// One library call as the rules judge it.
+struct library_fact {
+    enum kind_t : std::uint8_t { look_up, load, get_proc_address, free_library } kind;
+    bool name_right;     // GetModuleHandleA, LoadLibraryA: "GaugeSound"
+    bool handle_given;   // GetProcAddress, FreeLibrary: not null
+    bool handle_mapped;  // ... and naming a loaded library
+};
+
 struct state {
-    std::array<bool, sound_world::variable_count> registered{};
-    std::array<double, sound_world::variable_count> variables{};
     std::vector<sound_world::event> events;
+    std::vector<library_fact> library_calls;
 };
 
 state& recorded();
 // Fresh surroundings: no player on the search path, none loaded; points
-// ImportTable at the recording panel table.
+// ImportTable at a panel table of the sound gauge's four services.
 void reset();
+
+// The XML side writes and reads the panel variables.
+void xml_writes(int index, double value);
+double variable(int index);
 
 // The player library as another add-on or the user changes it.
 int player_references();

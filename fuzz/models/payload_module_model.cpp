@@ -1,69 +1,68 @@
 #include "payload_module_model.h"
 
+#include "panel_stand_in.h"
+#include "value_bits.h"
+
 namespace model {
 
 using namespace payload_world;
 
-std::int32_t payload_module::read_flag(int code, int flag) {
-    emit({op::code, code, 0, 1, 0});
-    return panel.reads_yield_nothing ? 0 : integer_reading(panel.flags[flag]);
-}
+namespace {
 
-void payload_module::write_flag(int code, int flag, double value) {
-    emit({op::code, code, 0, 0, 0});
-    panel.flags[flag] = value;
-}
+// The two groups a flag asks for, in the order they are answered.
+struct transfer {
+    flag request;
+    code read_request, clear_request;
+    int first_id, count;
+};
+constexpr transfer transfers[] = {
+    {payload_save_flag, read_payload_save, clear_payload_save, 0, station_count},
+    {fuel_save_flag, read_fuel_save, clear_fuel_save, station_count, tank_count},
+};
 
-void payload_module::close_link() {
-    if (!link_open) return;
-    emit({op::close, 0, 1});
-    link_open = false;
-}
+// Reads of a flag ask for the integer result alone, writes for none.
+event flag_read(code c) { return {op::code, c, 0, 1, 0}; }
+event flag_write(code c) { return {op::code, c, 0, 0, 0}; }
+event value_read(int id) { return {op::code, first_value_read + id, 1, 0, 0}; }
 
-void payload_module::open_link() {
-    close_link();
-    emit({op::open, 1});
-    if (sim.open_result < 0) {
-        emit({op::console, 1});
-        return;
-    }
-    link_open = true;
-    for (int id = 0; id < value_count; ++id) emit({op::add, id, 1, 1});
-    emit({op::text, 0, 1, 1});
-}
-
-void payload_module::send(int first_id, int count) {
-    if (!link_open) return;
-    for (int id = first_id; id < first_id + count; ++id) {
-        emit({op::code, first_value_read + id, 1, 0, 0});
-        const double value = panel.reads_yield_nothing ? 0.0 : panel.values[id];
-        emit({op::set, id, 1, 1, 0, bits_of(value)});
-    }
-}
+}  // namespace
 
 void payload_module::callback(std::int32_t service_id) {
-    switch (service_id) {
-    case 4:
-        if (read_flag(read_loaded, loaded_flag) == 1) return;
-        open_link();
-        write_flag(set_loaded, loaded_flag, 1.0);
-        return;
-    case 6:
-        if (read_flag(read_payload_save, payload_save_flag) != 0) {
-            send(0, station_count);
-            write_flag(clear_payload_save, payload_save_flag, 0.0);
+    const auto reads = [this](double value) { return panel.reads_yield_nothing ? 0.0 : value; };
+    const auto close = [this] {
+        if (connected) events.push_back({op::close, 0, 1});
+        connected = false;
+    };
+
+    if (service_id == 4) {  // start
+        events.push_back(flag_read(read_loaded));
+        if (integer_result_of(reads(panel.flags[loaded_flag])) == 1) return;
+        close();
+        events.push_back({op::open, 1});
+        connected = sim.open_result >= 0;
+        if (connected) {
+            for (int id = 0; id < value_count; ++id) events.push_back({op::add, id, 1, 1});
+            events.push_back({op::text, 0, 1, 1});
+        } else {
+            events.push_back({op::console, 1});
         }
-        if (read_flag(read_fuel_save, fuel_save_flag) != 0) {
-            send(station_count, tank_count);
-            write_flag(clear_fuel_save, fuel_save_flag, 0.0);
+        events.push_back(flag_write(set_loaded));
+        panel.flags[loaded_flag] = 1.0;
+    } else if (service_id == 6) {  // update
+        for (const transfer& group : transfers) {
+            events.push_back(flag_read(group.read_request));
+            if (integer_result_of(reads(panel.flags[group.request])) == 0) continue;
+            for (int id = group.first_id; connected && id < group.first_id + group.count; ++id) {
+                events.push_back(value_read(id));
+                events.push_back({op::set, id, 1, 1, 0, bits_of(reads(panel.values[id]))});
+            }
+            events.push_back(flag_write(group.clear_request));
+            panel.flags[group.request] = 0.0;
         }
-        return;
-    case 12:
-        write_flag(clear_loaded, loaded_flag, 0.0);
-        close_link();
-        return;
-    default:
-        return;
+    } else if (service_id == 12) {  // end
+        events.push_back(flag_write(clear_loaded));
+        panel.flags[loaded_flag] = 0.0;
+        close();
     }
 }
 

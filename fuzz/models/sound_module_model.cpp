@@ -1,104 +1,118 @@
 #include "sound_module_model.h"
 
+#include "value_bits.h"
+
 namespace model {
 
 using sound_world::event;
 using sound_world::op;
 
-void sound_module::resolve_entry_points() {
-    if (!holds_library) {
-        entry_points = {};
-        return;
+namespace {
+
+constexpr int play_export = static_cast<int>(sound_world::export_index::play);
+constexpr int stop_export = static_cast<int>(sound_world::export_index::stop);
+constexpr int terminate_export = static_cast<int>(sound_world::export_index::terminate);
+
+// The read-me's table, one row per code of a slot variable.
+struct request_row {
+    double code;
+    request call;
+    int export_needed;
+};
+constexpr request_row slot_codes[] = {
+    {1.0, request::play, play_export},
+    {2.0, request::play_named, play_export},
+    {3.0, request::stop, stop_export},
+};
+
+event player_call(request call, int slot) {
+    switch (call) {
+    case request::play: return {op::play, slot, 0, 0};
+    case request::play_named: return {op::play, slot, slot, 1};
+    case request::stop: return {op::stop, slot};
+    case request::none: break;
     }
-    const bool valid = handle_valid();
-    for (int i = 0; i < sound_world::export_count; ++i) {
-        emit({op::get_proc_address, valid, i});
-        entry_points[i] = valid && library.has_export(i);
-    }
+    return {op::fault};
 }
 
-void sound_module::load_player() {
-    holds_library = library.load();
-    emit({op::load_library, 1, holds_library});
-    if (holds_library) ++own_references;
+const request_row* row_of(double value) {
+    for (const request_row& row : slot_codes)
+        if (value == row.code) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+request slot_request(double value) {
+    const request_row* row = row_of(value);
+    return row ? row->call : request::none;
+}
+
+bool stop_all_requested(double value) { return value == 1.0; }
+
+std::array<bool, sound_world::export_count> sound_module::player_found() const {
+    if (library.loaded()) return library.image_exports;
+    if (library.file_present) return library.file_exports;
+    return {};
+}
+
+void sound_module::xml_writes(int index, double value) {
+    variables[index] = value;
+    exists[index] = true;
+}
+
+void sound_module::look_up_player() {
+    // Not loaded at all: whatever the module took went with the library.
+    if (!library.loaded()) own_reference = library.load();
+    player_held = library.loaded();
 }
 
 void sound_module::initialise() {
-    if (!holds_library) load_player();
-    resolve_entry_points();
-    for (int i = 0; i < sound_world::variable_count; ++i) emit({op::register_variable, i});
-    registered = true;
-}
-
-void sound_module::bind_player() {
-    emit({op::get_module_handle, 1});
-    holds_library = library.loaded();
-    if (!holds_library) {
-        own_references = 0;  // nothing loaded: no reference of the module's is left
-        load_player();
+    if (!player_held) {
+        own_reference = library.load();
+        player_held = own_reference;
     }
-    resolve_entry_points();
-}
-
-void sound_module::poll_variables() {
-    std::array<std::int32_t, sound_world::variable_count> ids;
-    std::array<double, sound_world::variable_count> values;
     for (int i = 0; i < sound_world::variable_count; ++i) {
-        emit({op::check_variable, i});
-        ids[i] = registered ? sound_world::identifier_of(i) : sound_world::unknown_identifier;
-        emit({op::get_value, ids[i]});
-        values[i] = registered ? variables[i] : 0.0;
-    }
-
-    const bool can_play = entry_points[0], can_stop = entry_points[1],
-               can_terminate = entry_points[2];
-    for (int slot = 1; slot <= sound_world::slot_count; ++slot) {
-        double& v = values[slot - 1];
-        if (v == 1.0) {
-            if (can_play) {
-                emit({op::play, slot, 0, 0});
-                v = 0.0;
-            }
-        } else if (v == 2.0) {
-            if (can_play) {
-                emit({op::play, slot, slot, 1});
-                v = 0.0;
-            }
-        } else if (v == 3.0) {
-            if (can_stop) {
-                emit({op::stop, slot});
-                v = 0.0;
-            }
-        }
-    }
-    double& stop_all = values[sound_world::stop_variable];
-    if (stop_all == 1.0 && can_terminate) {
-        emit({op::terminate});
-        stop_all = 0.0;
-    }
-
-    for (int i = 0; i < sound_world::variable_count; ++i) {
-        emit({op::set_value, ids[i], 0, 0, sound_world::bits_of(values[i])});
-        if (registered) variables[i] = values[i];
+        events.push_back({op::register_variable, i});
+        exists[i] = true;
     }
 }
 
 void sound_module::update() {
-    bind_player();
-    poll_variables();
+    const auto found = player_found();
+    look_up_player();
+
+    std::array<double, sound_world::variable_count> read{};
+    for (int i = 0; i < sound_world::variable_count; ++i) {
+        const int named = exists[i] ? i : -1;
+        events.push_back({op::check_variable, i});
+        events.push_back({op::get_value, named});
+        read[i] = exists[i] ? variables[i] : 0.0;
+    }
+    for (int slot = 1; slot <= sound_world::slot_count; ++slot) {
+        const request_row* row = row_of(read[slot - 1]);
+        if (!row || !found[row->export_needed]) continue;
+        events.push_back(player_call(row->call, slot));
+        read[slot - 1] = 0.0;
+    }
+    double& stop_all = read[sound_world::stop_variable];
+    if (stop_all_requested(stop_all) && found[terminate_export]) {
+        events.push_back({op::terminate});
+        stop_all = 0.0;
+    }
+    for (int i = 0; i < sound_world::variable_count; ++i) {
+        events.push_back({op::set_value, exists[i] ? i : -1, 0, 0, bits_of(read[i])});
+        if (exists[i]) variables[i] = read[i];
+    }
 }
 
 void sound_module::kill() {
-    bind_player();
-    if (entry_points[2]) emit({op::terminate});
-    // Only a reference the module took itself is freed, never one for a
-    // library it found loaded by someone else.
-    if (holds_library && own_references > 0) {
-        emit({op::free_library, handle_valid()});
-        library.release();
-    }
-    holds_library = false;
-    own_references = 0;
+    const auto found = player_found();
+    look_up_player();
+    if (found[terminate_export]) events.push_back({op::terminate});
+    if (own_reference) library.release();
+    own_reference = false;
+    player_held = false;
 }
 
 }  // namespace model

@@ -1,11 +1,18 @@
-// What the sound gauge must do, written out step by step from its rules:
-// the player binding at initialise, update and kill, and the polling of the
-// 201 variables. It predicts every event the module causes and the value of
-// every variable afterwards.
+// What the read-mes promise of chimebox, as a judge of what the module did.
 //
-// Where the player or one of its exports is missing, no call is made and
-// the request stays in its variable for a later update; nothing is ever
-// called through a missing handle or entry point.
+// The XML side's table: at an update, a slot variable at exactly 1 starts
+// its WAV file without a name, at exactly 2 under the name SND<n>, at
+// exactly 3 stops the sound of that name; XMLStopSND at exactly 1 stops
+// every sound. Requests go out in slot order, a stop-all after them; a
+// request that went out reads 0 afterwards, any other value stays as it is.
+// Without the player, or without the export a request needs, the request
+// keeps its code until an update at which the player can take it: the
+// module looks for the player by name at every update.
+//
+// The player's references: a kill stops all sounds and gives back the one
+// reference the module took by loading the player, never one of another
+// holder. Whether each library call is a sound one is judged by the fuzz
+// target (sound_checks.h), not predicted here.
 #pragma once
 
 #include <array>
@@ -15,30 +22,39 @@
 
 namespace model {
 
+enum class request : std::uint8_t { none, play, play_named, stop };
+
+// The call a slot variable's value asks for; codes are known by equality.
+request slot_request(double value);
+bool stop_all_requested(double value);
+
 struct sound_module {
-    // The module's own state.
-    bool holds_library = false;
-    int own_references = 0;  // taken by a successful load, not yet freed
-    std::array<bool, sound_world::export_count> entry_points{};
-
-    // The surroundings, as the model expects them to evolve.
+    // The player's library in the process and on the search path.
     sound_world::loader library;
-    bool registered = false;
+    // The panel variables as they must be; a variable exists once it is
+    // registered or the XML side has written it.
     std::array<double, sound_world::variable_count> variables{};
-
+    std::array<bool, sound_world::variable_count> exists{};
+    // What the module must have caused: panel and player calls, in order.
     std::vector<sound_world::event> events;
 
+    // A module-wide life of the player: from the initialise or update that
+    // finds it to the next kill, shared by every instance. An initialise
+    // loads the player only when the life holds none.
+    bool player_held = false;
+    bool own_reference = false;  // taken by loading, given back at a kill
+
+    void xml_writes(int index, double value);
     void initialise();
     void update();
     void kill();
 
+    // The exports the module finds by name now: the loaded library's,
+    // else the search path's.
+    std::array<bool, sound_world::export_count> player_found() const;
+
 private:
-    void emit(sound_world::event e) { events.push_back(e); }
-    bool handle_valid() const { return holds_library && library.loaded(); }
-    void load_player();
-    void resolve_entry_points();
-    void bind_player();
-    void poll_variables();
+    void look_up_player();  // by name, loading it when it is not loaded
 };
 
 }  // namespace model

@@ -15,6 +15,7 @@
 #include "../event_recorders/payload_event_recorder.h"
 #include "payload_gauge_callback.h"
 #include "tally.h"
+#include "value_bits.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ void compare(model::payload_module& expected, const char* step) {
     expected.events.clear();
     actual.events.clear();
     for (int f = 0; f < flag_count; ++f)
-        if (bits_of(expected.panel.flags[f]) != bits_of(actual.panel.flags[f]))
+        if (bits_of(expected.panel.flags[f]) != bits_of(payload_recorder::flag_value(f)))
             fail("a flag holds what the model says");
-    if (actual.open_connections() != (expected.link_open ? 1 : 0))
+    if (actual.open_connections() != (expected.connected ? 1 : 0))
         fail("exactly one connection is open while linked, none otherwise");
 }
 
@@ -112,22 +113,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: case 1: case 2: {
             const int f = in.ConsumeIntegralInRange<int>(0, flag_count - 1);
             const double v = flag_value(in);
-            expected.panel.flags[f] = actual.panel.flags[f] = v;
+            expected.panel.flags[f] = v;
+            payload_recorder::xml_writes_flag(f, v);
             break;
         }
         case 3: {
             const int id = in.ConsumeIntegralInRange<int>(0, value_count - 1);
             const double v = any_value(in);
-            expected.panel.values[id] = actual.panel.values[id] = v;
+            expected.panel.values[id] = v;
+            payload_recorder::xml_writes_value(id, v);
             break;
         }
         case 4: {
-            for (int id = 0; id < value_count; ++id)
-                expected.panel.values[id] = actual.panel.values[id] = any_value(in);
+            for (int id = 0; id < value_count; ++id) {
+                expected.panel.values[id] = any_value(in);
+                payload_recorder::xml_writes_value(id, expected.panel.values[id]);
+            }
             break;
         }
         case 5:
-            expected.panel.reads_yield_nothing = actual.panel.reads_yield_nothing = in.ConsumeBool();
+            expected.panel.reads_yield_nothing = in.ConsumeBool();
+            payload_recorder::reads_yield_nothing(expected.panel.reads_yield_nothing);
             break;
         case 6: {
             std::int32_t result;

@@ -12,8 +12,9 @@
 #include "../models/sound_module_model.h"
 #include "../event_recorders/sound_event_recorder.h"
 #include "sound_checks.h"
-#include "tally.h"
 #include "sound_gauge_callback.h"
+#include "tally.h"
+#include "value_bits.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ tally<7> counted{{"initialises", "updates", "kills", "player_calls", "updates_wi
 
 using sound_checks::expect;
 using sound_checks::expect_same_events;
+using sound_checks::step_kind;
 
 struct run {
     model::sound_module expected;
@@ -40,8 +42,10 @@ struct run {
         sound_gauge_callback(&headers[instance], service, extra);
     }
 
-    void compare(const char* step) {
+    void compare(const char* step, step_kind kind) {
         auto& actual = sound_recorder::recorded();
+        sound_checks::judge_library_calls(actual.library_calls, kind);
+        actual.library_calls.clear();
         for (const auto& e : expected.events)
             if (e.kind == sound_world::op::play || e.kind == sound_world::op::stop ||
                 e.kind == sound_world::op::terminate)
@@ -50,16 +54,15 @@ struct run {
         expected.events.clear();
         actual.events.clear();
         for (int i = 0; i < sound_world::variable_count; ++i)
-            expect(sound_world::bits_of(expected.variables[i]) ==
-                       sound_world::bits_of(actual.variables[i]),
+            expect(bits_of(expected.variables[i]) == bits_of(sound_recorder::variable(i)),
                    "a variable holds what the model says");
         expect(expected.library.references == sound_recorder::player_references(),
                "library references as the model says");
     }
 
     void write_variable(int index, double value) {
-        expected.variables[index] = value;
-        sound_recorder::recorded().variables[index] = value;
+        expected.xml_writes(index, value);
+        sound_recorder::xml_writes(index, value);
     }
 
     void set_file(bool present, unsigned export_mask) {
@@ -73,7 +76,7 @@ struct run {
         expected.library.unload_everything();
         sound_recorder::unload_player_behind_back();
         other_holds = 0;
-        if (expected.own_references > 0) own_reference_taken_away = true;
+        if (expected.own_reference) own_reference_taken_away = true;
     }
 
     void another_holder(bool takes) {
@@ -94,22 +97,21 @@ struct run {
             counted.add(initialises);
             call(instance, PANEL_SERVICE_PRE_INITIALIZE, extra);
             alive[instance] = true;
-            compare("initialise");
+            compare("initialise", step_kind::initialise);
         } else if (update_rather_than_kill) {
+            const auto found = expected.player_found();
+            if (!(found[0] && found[1] && found[2])) counted.add(updates_without_full_player);
             expected.update();
             counted.add(updates);
-            if (!(expected.entry_points[0] && expected.entry_points[1] && expected.entry_points[2]))
-                counted.add(updates_without_full_player);
             call(instance, PANEL_SERVICE_PRE_UPDATE, extra);
-            compare("update");
+            compare("update", step_kind::update);
         } else {
             expected.kill();
             counted.add(kills);
             if (other_holds > 0) counted.add(kills_beside_another_holder);
             call(instance, PANEL_SERVICE_PRE_KILL, extra);
             alive[instance] = false;
-            compare("kill");
-            expect(!expected.holds_library, "after a kill the module holds no library");
+            compare("kill", step_kind::kill);
             if (own_reference_taken_away) {
                 other_holds = expected.library.references;  // the books start afresh
                 own_reference_taken_away = false;
@@ -156,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 service == PANEL_SERVICE_PRE_KILL)
                 service += 1000;
             r.call(in.ConsumeIntegralInRange<int>(0, 2), service, in.ConsumeIntegral<std::uint32_t>());
-            r.compare("other service");
+            r.compare("other service", step_kind::other);
             break;
         }
         case 13:

@@ -1,22 +1,18 @@
 #include "payload_world.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+
+#include "data_definitions.h"
 
 namespace payload_world {
 namespace {
 
-constexpr const char* tank_names[tank_count] = {
-    "FUEL TANK CENTER LEVEL",     "FUEL TANK CENTER2 LEVEL",   "FUEL TANK CENTER3 LEVEL",
-    "FUEL TANK LEFT MAIN LEVEL",  "FUEL TANK LEFT AUX LEVEL",  "FUEL TANK LEFT TIP LEVEL",
-    "FUEL TANK RIGHT MAIN LEVEL", "FUEL TANK RIGHT AUX LEVEL", "FUEL TANK RIGHT TIP LEVEL",
-    "FUEL TANK EXTERNAL1 LEVEL",  "FUEL TANK EXTERNAL2 LEVEL",
-};
+static_assert(fuel_tank_variables.size() == tank_count);
 
 struct texts {
     std::array<std::string, code_count> codes;
     std::array<std::string, value_count> datums;
+    std::array<std::string, value_count> variables;
     texts() {
         codes[read_loaded] = "(L:PAYLOAD DATA LOADED,bool)";
         codes[set_loaded] = "1 (>L:PAYLOAD DATA LOADED,bool)";
@@ -26,12 +22,15 @@ struct texts {
         codes[read_fuel_save] = "(L:FUEL SAVE,bool)";
         codes[clear_fuel_save] = "0 (>L:FUEL SAVE,bool)";
         for (int n = 1; n <= station_count; ++n) {
-            codes[first_value_read + n - 1] = "(L:PAYLOAD STATION WEIGHT" + std::to_string(n) + ",kilogram)";
+            variables[n - 1] = "PAYLOAD STATION WEIGHT" + std::to_string(n);
+            codes[first_value_read + n - 1] = "(L:" + variables[n - 1] + ",kilogram)";
             datums[n - 1] = "PAYLOAD STATION WEIGHT:" + std::to_string(n);
         }
+        // A tank's panel variable bears the simulation variable's name.
         for (int t = 0; t < tank_count; ++t) {
-            codes[first_value_read + station_count + t] = std::string("(L:") + tank_names[t] + ",percent)";
-            datums[station_count + t] = tank_names[t];
+            variables[station_count + t] = fuel_tank_variables[t];
+            codes[first_value_read + station_count + t] = "(L:" + variables[station_count + t] + ",percent)";
+            datums[station_count + t] = variables[station_count + t];
         }
     }
 };
@@ -53,12 +52,11 @@ int code_from_text(const char* text) {
 const std::string& code_text(int number) { return all_texts().codes[number]; }
 const std::string& datum_name(int define_id) { return all_texts().datums[define_id]; }
 const char* units_name(int define_id) { return define_id < station_count ? "kilogram" : "percent"; }
+const std::string& value_variable(int define_id) { return all_texts().variables[define_id]; }
 
-std::int32_t integer_reading(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<std::int32_t>(value);
+const char* flag_variable(int flag) {
+    constexpr const char* names[flag_count] = {"PAYLOAD DATA LOADED", "PAYLOAD SAVE", "FUEL SAVE"};
+    return names[flag];
 }
 
 std::string describe(const event& e) {
@@ -79,12 +77,6 @@ std::string describe(const event& e) {
     case op::console: std::snprintf(text, sizeof text, "standard output (text ok=%d)", e.a); break;
     }
     return text;
-}
-
-std::uint64_t bits_of(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 }  // namespace payload_world

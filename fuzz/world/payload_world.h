@@ -25,15 +25,13 @@ enum code : int {
 int code_from_text(const char* text);  // -1 for anything else
 const std::string& code_text(int number);
 
-// The simulation variable and unit of a definition id.
+// The simulation variable, unit and panel variable of a definition id.
 const std::string& datum_name(int define_id);
 const char* units_name(int define_id);
+const std::string& value_variable(int define_id);
 
 enum flag : int { loaded_flag, payload_save_flag, fuel_save_flag, flag_count };
-
-// The integer a stored value reads as with unit bool: truncated toward
-// zero; NaN reads 0 and values beyond the 32-bit range saturate.
-std::int32_t integer_reading(double value);
+const char* flag_variable(int flag);
 
 constexpr char link_active_text[] = "SimConnect link active.";
 constexpr char failure_text[] = "\nFailed to connect to Flight Simulator";
@@ -68,7 +66,5 @@ struct sim_connect_state {
     std::int32_t open_result = 0;      // negative: failure
     std::uintptr_t junk_on_failure = 0;  // written to the handle on failure
 };
-
-std::uint64_t bits_of(double value);
 
 }  // namespace payload_world

@@ -44,9 +44,14 @@ int variable_from_name(const char* name) {
     return n > 0 ? n - 1 : -1;
 }
 
-std::string variable_name(int index) {
-    return index == stop_variable ? std::string("XMLStopSND")
-                                  : "XMLSND" + std::to_string(index + 1);
+const std::string& variable_name(int index) {
+    static const std::array<std::string, variable_count> names = [] {
+        std::array<std::string, variable_count> all;
+        for (int i = 0; i < slot_count; ++i) all[i] = "XMLSND" + std::to_string(i + 1);
+        all[stop_variable] = "XMLStopSND";
+        return all;
+    }();
+    return names[index];
 }
 
 int slot_from_wav_path(const char* path) { return number_between(path, "sound\\Veldmark\\SND", ".wav"); }
@@ -56,29 +61,14 @@ int slot_from_sound_name(const char* name) {
     return number_between(name, "SND", "");
 }
 
-int variable_from_identifier(std::int32_t id) {
-    const std::int32_t offset = id - identifier_of(0);
-    if (offset < 0 || offset % 37 != 0 || offset / 37 >= variable_count) return -1;
-    return offset / 37;
-}
-
-bool is_library_event(const event& e) {
-    return e.kind == op::get_module_handle || e.kind == op::load_library ||
-           e.kind == op::get_proc_address || e.kind == op::free_library;
-}
-
 std::string describe(const event& e) {
     char text[160];
     switch (e.kind) {
-    case op::get_module_handle: std::snprintf(text, sizeof text, "GetModuleHandleA(name ok=%d)", e.a); break;
-    case op::load_library: std::snprintf(text, sizeof text, "LoadLibraryA(name ok=%d) -> loaded=%d", e.a, e.b); break;
-    case op::get_proc_address: std::snprintf(text, sizeof text, "GetProcAddress(handle ok=%d, export %d)", e.a, e.b); break;
-    case op::free_library: std::snprintf(text, sizeof text, "FreeLibrary(handle ok=%d)", e.a); break;
     case op::register_variable: std::snprintf(text, sizeof text, "register_named_variable(#%d)", e.a); break;
     case op::check_variable: std::snprintf(text, sizeof text, "check_named_variable(#%d)", e.a); break;
-    case op::get_value: std::snprintf(text, sizeof text, "get_named_variable_value(id %d)", e.a); break;
+    case op::get_value: std::snprintf(text, sizeof text, "get_named_variable_value(id of #%d)", e.a); break;
     case op::set_value:
-        std::snprintf(text, sizeof text, "set_named_variable_value(id %d, 0x%016llx)", e.a,
+        std::snprintf(text, sizeof text, "set_named_variable_value(id of #%d, 0x%016llx)", e.a,
                       static_cast<unsigned long long>(e.bits));
         break;
     case op::play: std::snprintf(text, sizeof text, "GaugePlaySound(path slot %d, name slot %d, %d)", e.a, e.b, e.c); break;
@@ -106,12 +96,6 @@ bool loader::release() {
     if (references == 0) return false;
     --references;
     return true;
-}
-
-std::uint64_t bits_of(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 double pick_value(std::uint32_t selector, std::uint64_t raw) {

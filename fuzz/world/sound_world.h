@@ -1,6 +1,6 @@
 // The sound gauge's surroundings as the tests see them: the events it causes
-// (library loading, panel services, player calls), the library loader with
-// reference counts, and the names by which the module must address things.
+// (panel services, player calls), the library loader with reference
+// counts, and the names by which the module must address things.
 // Shared by the native stand-ins, the reference model and the Wine harness.
 #pragma once
 
@@ -22,27 +22,17 @@ int export_from_name(const char* name);  // -1 for any other name
 
 // Index 0..200 of a module variable name, -1 for anything else.
 int variable_from_name(const char* name);
-std::string variable_name(int index);
+const std::string& variable_name(int index);
 // Slot 1..200 named by a WAV path or sound name; 0 for the empty sound name;
 // -1 for anything else.
 int slot_from_wav_path(const char* path);
 int slot_from_sound_name(const char* name);
 
-// Identifiers that the stand-in panel system hands out: scattered, so that
-// a module that uses positions instead of identifiers is caught.
-constexpr std::int32_t identifier_of(int index) { return 0x1000 + 37 * index; }
-int variable_from_identifier(std::int32_t id);  // -1 for an unknown identifier
-constexpr std::int32_t unknown_identifier = -1;
-
 enum class op : std::uint8_t {
-    get_module_handle,  // a: name right
-    load_library,       // a: name right, b: loaded
-    get_proc_address,   // a: handle valid, b: export index
-    free_library,       // a: handle valid
-    register_variable,  // a: variable index
-    check_variable,     // a: variable index
-    get_value,          // a: identifier
-    set_value,          // a: identifier, bits: value
+    register_variable,  // a: variable index of the name
+    check_variable,     // a: variable index of the name
+    get_value,          // a: variable index the identifier names, -1 for none
+    set_value,          // a: as get_value, bits: value
     play,               // a: slot of the path, b: slot of the name, c: mode
     stop,               // a: slot of the name
     terminate,
@@ -51,8 +41,6 @@ enum class op : std::uint8_t {
 
 enum fault_code : std::int32_t {
     call_into_unloaded_player = 1,
-    free_of_invalid_handle = 2,
-    lookup_in_invalid_handle = 3,
 };
 
 struct event {
@@ -64,7 +52,6 @@ struct event {
     bool operator==(const event&) const = default;
 };
 
-bool is_library_event(const event& e);
 std::string describe(const event& e);
 
 // The library loader for "GaugeSound": one image, reference counted. The
@@ -82,8 +69,6 @@ struct loader {
     bool release();                     // false when nothing was loaded
     void unload_everything() { references = 0; }
 };
-
-std::uint64_t bits_of(double value);
 
 // A value for a variable, chosen by `selector` from the kinds that matter
 // (the codes, their neighbours, zeros, NaNs, infinities, denormals) or,

@@ -18,6 +18,12 @@ namespace {
 constinit std::uint64_t call_count = 0;
 constinit pointer_namer_fn current_namer = nullptr;
 constinit bool result_buffers_shown = false;
+constinit bool every_read_withheld = false;
+constinit panel_call_observer observer = nullptr;
+
+void observe(const panel_call& call) {
+    if (observer) observer(call);
+}
 
 std::set<std::string, std::less<>>& withheld_variables() {
     static std::set<std::string, std::less<>> names;
@@ -28,7 +34,7 @@ std::set<std::string, std::less<>>& withheld_variables() {
 constinit bool withheld_read = false;
 
 double read_variable(std::string_view name) {
-    if (withheld_variables().contains(name)) withheld_read = true;
+    if (every_read_withheld || withheld_variables().contains(name)) withheld_read = true;
     return variable_value_by_name(name);
 }
 
@@ -66,17 +72,11 @@ pointer_text name_pointer(const void* pointer) {
     return out;
 }
 
-std::int32_t truncate_to_int(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);  // truncates toward zero
-}
-
 std::int32_t FSAPI register_named_variable(const char* name) {
     ++call_count;
     if (!name) name = "";
     const std::int32_t id = variable_register(name);
+    observe({.kind = panel_call_kind::register_named_variable, .name = name, .id = id});
     if (trace_wanted()) emit_trace("panel: register_named_variable(\"%s\") -> %d", name, id);
     return id;
 }
@@ -85,6 +85,7 @@ std::int32_t FSAPI check_named_variable(const char* name) {
     ++call_count;
     if (!name) name = "";
     const std::int32_t id = variable_find(name);
+    observe({.kind = panel_call_kind::check_named_variable, .name = name, .id = id});
     if (trace_wanted()) emit_trace("panel: check_named_variable(\"%s\") -> %d", name, id);
     return id;
 }
@@ -92,6 +93,7 @@ std::int32_t FSAPI check_named_variable(const char* name) {
 double FSAPI get_named_variable_value(std::int32_t id) {
     ++call_count;
     const double value = variable_value(id);
+    observe({.kind = panel_call_kind::get_named_variable_value, .id = id, .value = value});
     if (trace_wanted())
         emit_trace("panel: get_named_variable_value(%d) -> %s", id, format_value(value).text);
     return value;
@@ -100,6 +102,7 @@ double FSAPI get_named_variable_value(std::int32_t id) {
 void FSAPI set_named_variable_value(std::int32_t id, double value) {
     ++call_count;
     variable_set(id, value);
+    observe({.kind = panel_call_kind::set_named_variable_value, .id = id, .value = value});
     if (trace_wanted())
         emit_trace("panel: set_named_variable_value(%d, %s)", id, format_value(value).text);
 }
@@ -107,6 +110,11 @@ void FSAPI set_named_variable_value(std::int32_t id, double value) {
 std::int32_t FSAPI execute_calculator_code(const char* code, double* fvalue,
                                            std::int32_t* ivalue, const char** svalue) {
     ++call_count;
+    observe({.kind = panel_call_kind::execute_calculator_code,
+             .code = code,
+             .fvalue_given = fvalue != nullptr,
+             .ivalue_given = ivalue != nullptr,
+             .svalue_given = svalue != nullptr});
     const bool traced = trace_wanted();
     // Before the call: the option shows what the buffers held.
     const argument_text fvalue_before = traced ? result_argument("fvalue", fvalue) : argument_text{};
@@ -191,15 +199,31 @@ const PANELS& panel_stand_in() { return table; }
 
 const stand_in_services& panel_stand_in_services() { return services; }
 
-void panel_stand_in_reset() {
-    variables_reset();
+void panel_stand_in_reset(panel_identifiers identifiers) {
+    if (identifiers == panel_identifiers::scattered)
+        variables_reset(0x1000, 37);
+    else
+        variables_reset();
     call_count = 0;
     withheld_variables().clear();
+    every_read_withheld = false;
     result_buffers_shown = false;
+    observer = nullptr;
 }
 
 void panel_stand_in_withhold_reads_of(std::string_view name) {
     withheld_variables().emplace(name);
+}
+
+void panel_stand_in_withhold_every_read(bool withheld) { every_read_withheld = withheld; }
+
+void set_panel_call_observer(panel_call_observer new_observer) { observer = new_observer; }
+
+std::int32_t integer_result_of(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);  // truncates toward zero
 }
 
 void panel_stand_in_trace_result_buffers(bool shown) { result_buffers_shown = shown; }
@@ -215,7 +239,7 @@ std::int32_t evaluate_calculator_code(const char* code, double* fvalue, std::int
     if (!result.understood) return 0;
     if (result.has_value && !withheld_read) {
         if (fvalue) *fvalue = result.value;
-        if (ivalue) *ivalue = truncate_to_int(result.value);
+        if (ivalue) *ivalue = integer_result_of(result.value);
     }
     return 1;
 }

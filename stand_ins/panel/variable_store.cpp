@@ -11,7 +11,10 @@ struct named_variable {
     double value;
 };
 
-// Identifiers start at 1; entry id-1 of the list.
+constinit std::int32_t first_id = 1;
+constinit std::int32_t id_step = 1;
+
+// Entry n of the list has the identifier first_id + n * id_step.
 std::vector<named_variable>& variables() {
     static std::vector<named_variable> list;
     return list;
@@ -24,21 +27,25 @@ std::map<std::string, std::int32_t, std::less<>>& identifiers() {
 
 named_variable* find_by_id(std::int32_t id) {
     auto& list = variables();
-    if (id < 1 || static_cast<std::size_t>(id) > list.size()) return nullptr;
-    return &list[static_cast<std::size_t>(id) - 1];
+    const std::int64_t offset = static_cast<std::int64_t>(id) - first_id;
+    if (offset < 0 || offset % id_step != 0) return nullptr;
+    const auto index = static_cast<std::size_t>(offset / id_step);
+    return index < list.size() ? &list[index] : nullptr;
 }
 
 }  // namespace
 
-void variables_reset() {
+void variables_reset(std::int32_t first_identifier, std::int32_t step) {
     variables().clear();
     identifiers().clear();
+    first_id = first_identifier;
+    id_step = step;
 }
 
 std::int32_t variable_register(std::string_view name) {
     if (std::int32_t id = variable_find(name); id != -1) return id;
+    const auto id = first_id + static_cast<std::int32_t>(variables().size()) * id_step;
     variables().push_back({std::string(name), 0.0});
-    const auto id = static_cast<std::int32_t>(variables().size());
     identifiers().emplace(std::string(name), id);
     return id;
 }

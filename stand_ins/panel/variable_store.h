@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-void variables_reset();
+// Identifiers are handed out as first, first + step, ... in the order the
+// names first appear.
+void variables_reset(std::int32_t first_identifier = 1, std::int32_t step = 1);
 
 // The same identifier for the same name, however often it is registered.
 std::int32_t variable_register(std::string_view name);

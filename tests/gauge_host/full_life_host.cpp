@@ -1,4 +1,5 @@
-// full_life_host: loads a real gauge module the way the simulator does and
+// full_life_host: loads a real gauge module the way the simulator does (the
+// bench's module host, test_bench/module_host.h) and
 // drives it through a whole life (load, module init, initialise, updates
 // with requests and with NaNs, infinities and denormals in every variable,
 // other service ids, kill, module deinit, unload; for the payload gauge also
@@ -26,9 +27,12 @@
 #include <string>
 #include <string_view>
 
+#include "data_definitions.h"
 #include "module_calls.h"
+#include "module_host.h"
 #include "module_image.h"
 #include "panel_stand_in.h"
+#include "value_bits.h"
 #include "variable_store.h"
 
 namespace {
@@ -69,18 +73,6 @@ struct options {
     bool other_holder = false;
     bool kill_reversed = false;
 };
-
-std::uint64_t bits_of(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double from_bits(std::uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // What an XML gauge might leave in a variable: quiet NaNs of both signs,
 // infinities, denormals, the largest finite value. Given as bits, so that
@@ -144,13 +136,6 @@ void sound_life(const options& o, GAUGEHDR* a, GAUGEHDR* b) {
     }
 }
 
-constexpr const char* tank_variables[] = {
-    "FUEL TANK CENTER LEVEL",     "FUEL TANK CENTER2 LEVEL",   "FUEL TANK CENTER3 LEVEL",
-    "FUEL TANK LEFT MAIN LEVEL",  "FUEL TANK LEFT AUX LEVEL",  "FUEL TANK LEFT TIP LEVEL",
-    "FUEL TANK RIGHT MAIN LEVEL", "FUEL TANK RIGHT AUX LEVEL", "FUEL TANK RIGHT TIP LEVEL",
-    "FUEL TANK EXTERNAL1 LEVEL",  "FUEL TANK EXTERNAL2 LEVEL",
-};
-
 void payload_life(GAUGEHDR* gauge, GAUGEHDR* second) {
     current_step = "header routines";
     call_header_routine(gauge->query_routine);
@@ -170,7 +155,7 @@ void payload_life(GAUGEHDR* gauge, GAUGEHDR* second) {
     for (std::uint64_t bits : unusual_values) {
         for (int n = 1; n <= 40; ++n)
             variable_set_by_name("PAYLOAD STATION WEIGHT" + std::to_string(n), from_bits(bits));
-        for (const char* tank : tank_variables) variable_set_by_name(tank, from_bits(bits));
+        for (std::string_view tank : fuel_tank_variables) variable_set_by_name(tank, from_bits(bits));
         variable_set_by_name("PAYLOAD SAVE", 1);
         variable_set_by_name("FUEL SAVE", 1);
         call_gauge_callback(gauge, 6, 0);
@@ -231,12 +216,11 @@ int main(int argc, char** argv) {
     if (o.other_holder && !(other_holder = LoadLibraryA("GaugeSound")))
         fail("cannot load GaugeSound from %s", o.dll_folder.c_str());
 
-    HMODULE module = load_module(windows_path(o.module_path).c_str());
-    if (!module) fail("cannot load %s (error %lu)", o.module_path.c_str(), GetLastError());
-    auto* imports = reinterpret_cast<IMPORT_TABLE*>(GetProcAddress(module, "ImportTable"));
-    auto* linkage = reinterpret_cast<LINKAGE*>(GetProcAddress(module, "Linkage"));
-    if (!imports || !linkage || !linkage->gauge_table[0]) fail("the module lacks its records");
-    GAUGEHDR* gauge = linkage->gauge_table[0];
+    if (const std::string error = module_load(windows_path(o.module_path)); !error.empty())
+        fail("%s", error.c_str());
+    LINKAGE* linkage = &module_linkage();
+    GAUGEHDR* gauge = module_gauge();
+    if (!gauge) fail("the module lacks its gauge");
     const bool sound = std::string_view(gauge->gauge_name) == "KWTR_XMLSound";
 
     // Only the module's own services: every slot of the other module traps too.
@@ -254,7 +238,7 @@ int main(int argc, char** argv) {
     }
     static PANELS table;
     table = make_panel_table(own);
-    imports->panels.table = &table;
+    module_hand_panel_table(table);
 
     thread_comes_and_goes();
     current_step = "module init";
@@ -266,7 +250,7 @@ int main(int argc, char** argv) {
     thread_comes_and_goes();
     current_step = "module deinit and unload";
     call_module_routine(linkage->module_deinit);
-    unload_module(module);
+    module_unload();
 
     if (sound) {
         const bool player_loaded = GetModuleHandleA("GaugeSound") != nullptr;

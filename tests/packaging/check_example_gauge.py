@@ -25,8 +25,13 @@ def _family(prefix, count, unit, allowed):
             for n in range(1, count + 1)}
 
 
-TANKS = ["CENTER", "CENTER2", "CENTER3", "LEFT MAIN", "LEFT AUX", "LEFT TIP", "RIGHT MAIN",
-         "RIGHT AUX", "RIGHT TIP", "EXTERNAL1", "EXTERNAL2"]
+# The tanks are those of the read-me's variables table, one a line; the
+# module's list is held against the same table by its own tests.
+TANK_LINE = re.compile(r"^  (FUEL TANK [A-Z0-9 ]+? LEVEL)\b", re.M)
+
+
+def _tanks(readme):
+    return {name: ("percent", ANY_LEVEL, (name,)) for name in TANK_LINE.findall(readme)}
 
 # name: (unit, what may be written, the names the read-me must hold for it)
 VARIABLES = {
@@ -37,8 +42,6 @@ VARIABLES = {
     "payload": {
         "PAYLOAD DATA LOADED": ("bool", READ_ONLY, ("PAYLOAD DATA LOADED",)),
         **_family("PAYLOAD STATION WEIGHT", 40, "kilogram", ANY_WEIGHT),
-        **{f"FUEL TANK {tank} LEVEL": ("percent", ANY_LEVEL, (f"FUEL TANK {tank} LEVEL",))
-           for tank in TANKS},
         "PAYLOAD SAVE": ("bool", {1}, ("PAYLOAD SAVE",)),
         "FUEL SAVE": ("bool", {1}, ("FUEL SAVE",)),
     },
@@ -104,9 +107,9 @@ def check_panel_line(module, root, readme, where):
 
 
 def main(module, gauge_path, readme_path):
-    variables = VARIABLES[module]
     with open(readme_path, encoding="ascii") as f:
         readme = f.read()
+    variables = dict(VARIABLES[module], **(_tanks(readme) if module == "payload" else {}))
     try:
         root = xml_gauge.load(gauge_path)
     except xml_gauge.FormError as error:

@@ -16,7 +16,7 @@ struct routine_case {
     std::string expected;
 };
 
-TEST(PayloadHeaderRoutines, forward_to_the_element_list_services) {
+TEST(PayloadHeaderRoutines, ForwardToTheElementListServices) {
     const routine_case cases[] = {
         {"query", [] { payload_gauge_header.query_routine(); },
          "panel: element_list_query(first element)"},
@@ -44,7 +44,7 @@ TEST(PayloadHeaderRoutines, forward_to_the_element_list_services) {
     }
 }
 
-TEST(PayloadHeaderRoutines, follow_the_element_list_the_header_names) {
+TEST(PayloadHeaderRoutines, FollowTheElementListTheHeaderNames) {
     // The first element is looked up through the header, not held elsewhere.
     ELEMENT_STATIC_IMAGE other{};
     ELEMENT_STATIC_IMAGE* other_list[] = {&other, nullptr};

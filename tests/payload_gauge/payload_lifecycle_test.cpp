@@ -212,7 +212,7 @@ std::string test_name(const char* text) {
 
 class PayloadLifecycle : public testing::TestWithParam<lifecycle_case> {};
 
-TEST_P(PayloadLifecycle, service_calls_and_flags) {
+TEST_P(PayloadLifecycle, ServiceCallsAndFlags) {
     const lifecycle_case& c = GetParam();
     const payload_trace& trace = start_payload_trace();
     for (const auto& [name, value] : c.variables) variable_set_by_name(name, value);
@@ -239,7 +239,7 @@ TEST_P(PayloadLifecycle, service_calls_and_flags) {
 INSTANTIATE_TEST_SUITE_P(Cases, PayloadLifecycle, testing::ValuesIn(lifecycle_cases),
                          [](const auto& info) { return test_name(info.param.name); });
 
-TEST(PayloadLink, failed_open_writes_exactly_the_failure_bytes_and_leaves_no_handle) {
+TEST(PayloadLink, FailedOpenWritesExactlyTheFailureBytesAndLeavesNoHandle) {
     const payload_trace& trace = start_payload_trace();
     sim_connect_stand_in::set_open_result(e_fail);  // the stand-in leaves junk in the handle
 
@@ -249,7 +249,7 @@ TEST(PayloadLink, failed_open_writes_exactly_the_failure_bytes_and_leaves_no_han
     EXPECT_EQ(sim_link, nullptr);
 }
 
-TEST(PayloadLink, open_with_a_positive_result_counts_as_success) {
+TEST(PayloadLink, OpenWithAPositiveResultCountsAsSuccess) {
     const payload_trace& trace = start_payload_trace();
     sim_connect_stand_in::set_open_result(1);  // S_FALSE
 

@@ -1,6 +1,6 @@
-// payload.gau as Windows maps it: what it exports and imports, its
-// resources and manifest, and the bytes of the records the panel system
-// reads. The module is mapped without running its entry routine or binding
+// payload.gau as Windows maps it, beyond what guest_image_test checks of
+// both modules: its imports, resources and manifest, and its mouse
+// rectangles. The module is mapped without running its entry routine or binding
 // SimConnect, so that relocations are applied and pointers can be followed.
 #include <gtest/gtest.h>
 
@@ -32,17 +32,7 @@ protected:
 };
 HMODULE PayloadImage::module = nullptr;
 
-TEST_F(PayloadImage, exports_exactly_the_two_records_as_data) {
-    std::vector<std::string> names;
-    for (const exported_symbol& symbol : exported_symbols(module)) {
-        names.push_back(symbol.name);
-        EXPECT_FALSE(symbol.in_code) << symbol.name << " lies in code";
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ImportTable", "Linkage"}));
-}
-
-TEST_F(PayloadImage, imports_windows_libraries_and_the_five_simconnect_calls) {
+TEST_F(PayloadImage, ImportsWindowsLibrariesAndTheFiveSimConnectCalls) {
     bool sim_connect = false;
     for (const std::string& library : imported_libraries(module)) {
         if (library == "SimConnect.dll") {
@@ -61,7 +51,7 @@ TEST_F(PayloadImage, imports_windows_libraries_and_the_five_simconnect_calls) {
                                         "SimConnect_Text"}));
 }
 
-TEST_F(PayloadImage, bitmap_1280_is_20_by_20_of_one_green) {
+TEST_F(PayloadImage, Bitmap1280Is20By20OfOneGreen) {
     const auto bitmap = read_bitmap(module, 1280, 1033);
     ASSERT_TRUE(bitmap.has_value());
     EXPECT_EQ(bitmap->width, 20);
@@ -75,7 +65,7 @@ TEST_F(PayloadImage, bitmap_1280_is_20_by_20_of_one_green) {
     EXPECT_EQ(others, 0) << "pixels not red 18, green 105, blue 16";
 }
 
-TEST_F(PayloadImage, manifest_binds_the_simconnect_assembly_and_nothing_else) {
+TEST_F(PayloadImage, ManifestBindsTheSimConnectAssemblyAndNothingElse) {
     const auto bytes = resource_bytes(module, MAKEINTRESOURCEA(24), 2, 1033);
     ASSERT_TRUE(bytes.has_value()) << "no manifest of type 24, id 2, language 1033";
     const std::string manifest(bytes->begin(), bytes->end());
@@ -123,36 +113,13 @@ std::vector<std::string> resource_list(HMODULE module) {
     return found;
 }
 
-TEST_F(PayloadImage, resources_are_the_bitmap_the_version_and_the_manifest_in_us_english) {
+TEST_F(PayloadImage, ResourcesAreTheBitmapTheVersionAndTheManifestInUsEnglish) {
     // RT_BITMAP 2, RT_VERSION 16, RT_MANIFEST 24.
     EXPECT_EQ(resource_list(module),
               (std::vector<std::string>{"16/1/1033", "2/1280/1033", "24/2/1033"}));
 }
 
-TEST(PayloadVersion, version_resource) {
-    const auto version = read_version(module_path);
-    ASSERT_TRUE(version.has_value());
-    EXPECT_EQ(std::vector<std::uint16_t>(version->file_version, version->file_version + 4),
-              (std::vector<std::uint16_t>{1, 1, 0, 1}));
-    EXPECT_EQ(std::vector<std::uint16_t>(version->product_version, version->product_version + 4),
-              (std::vector<std::uint16_t>{1, 1, 0, 1}));
-    ASSERT_FALSE(version->translations.empty());
-    EXPECT_EQ(version->translations[0].first, 1033);
-    EXPECT_EQ(read_version_string(module_path, "FileDescription"), "FSX Gauge");
-    EXPECT_EQ(read_version_string(module_path, "FileVersion"), "1.1.1");
-    EXPECT_EQ(read_version_string(module_path, "ProductVersion"), "1.1.1");
-}
-
-TEST_F(PayloadImage, records_as_the_panel_system_reads_them) {
-    expect_gauge_records(module, {.name = "payload",
-                                  .bitmap_id = 1280,
-                                  .image_flags = 0x03,
-                                  .size_mm = 100,
-                                  .header_routines = true,
-                                  .mouse_rects = true});
-}
-
-TEST_F(PayloadImage, five_mouse_rectangles_with_the_tool_tip_in_entry_two) {
+TEST_F(PayloadImage, FiveMouseRectanglesWithTheToolTipInEntryTwo) {
     const void* header = pointer_at(record<unsigned char>("Linkage"), 24);
     const auto* rects = static_cast<const unsigned char*>(pointer_at(header, 80));
     struct expected_rect {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_definitions.h"
 #include "panel_stand_in.h"
 #include "payload_gauge_callback.h"
 #include "payload_trace.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
-// The tanks in definition order, from id 40.
-const char* const tanks[] = {
-    "FUEL TANK CENTER LEVEL",     "FUEL TANK CENTER2 LEVEL",   "FUEL TANK CENTER3 LEVEL",
-    "FUEL TANK LEFT MAIN LEVEL",  "FUEL TANK LEFT AUX LEVEL",  "FUEL TANK LEFT TIP LEVEL",
-    "FUEL TANK RIGHT MAIN LEVEL", "FUEL TANK RIGHT AUX LEVEL", "FUEL TANK RIGHT TIP LEVEL",
-    "FUEL TANK EXTERNAL1 LEVEL",  "FUEL TANK EXTERNAL2 LEVEL",
-};
+// The tanks in definition order, from id 40 (held against the read-mes in
+// fuel_tank_names_test.cpp).
+std::string tank_name(int index) { return std::string(fuel_tank_variables[index]); }
 
 std::string set_line(int define, const std::string& data) {
     return "SimConnect: SimConnect_SetDataOnSimObject(handle 1, define " + std::to_string(define) +
@@ -54,7 +51,7 @@ std::vector<std::string> set_lines(const payload_trace& trace) {
     return sets;
 }
 
-TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
+TEST(DataDefinitions, AddedInIdOrderOneFloat64DatumEach) {
     const payload_trace& trace = start_payload_trace();
     open_sim_link();
 
@@ -67,13 +64,13 @@ TEST(DataDefinitions, added_in_id_order_one_float64_datum_each) {
     for (int station = 1; station <= 40; ++station) {
         add(station - 1, "PAYLOAD STATION WEIGHT:" + std::to_string(station), "kilogram");
     }
-    for (int tank = 0; tank < 11; ++tank) add(40 + tank, tanks[tank], "percent");
+    for (int tank = 0; tank < 11; ++tank) add(40 + tank, tank_name(tank), "percent");
 
     ASSERT_EQ(trace.lines.size(), 1 + 51 + 1u);
     EXPECT_EQ(std::vector<std::string>(trace.lines.begin() + 1, trace.lines.end() - 1), expected);
 }
 
-TEST(PayloadTransfer, reads_and_sets_every_station_in_turn_written_or_not) {
+TEST(PayloadTransfer, ReadsAndSetsEveryStationInTurnWrittenOrNot) {
     const payload_trace& trace = linked_trace();
     variable_set_by_name("PAYLOAD STATION WEIGHT3", 80.5);
     variable_set_by_name("PAYLOAD STATION WEIGHT40", 7);
@@ -94,9 +91,9 @@ TEST(PayloadTransfer, reads_and_sets_every_station_in_turn_written_or_not) {
     EXPECT_EQ(trace.lines, expected);
 }
 
-TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
+TEST(FuelTransfer, ReadsAndSetsTheElevenTanksInDefinitionOrder) {
     const payload_trace& trace = linked_trace();
-    for (int tank = 0; tank < 11; ++tank) variable_set_by_name(tanks[tank], tank + 0.5);
+    for (int tank = 0; tank < 11; ++tank) variable_set_by_name(tank_name(tank), tank + 0.5);
 
     send_fuel_tanks();
 
@@ -109,7 +106,7 @@ TEST(FuelTransfer, reads_and_sets_the_eleven_tanks_in_definition_order) {
         std::snprintf(bits, sizeof bits, "0x%llx", static_cast<unsigned long long>(raw));
         char shown[16];
         std::snprintf(shown, sizeof shown, "%g", value);
-        expected.push_back(read_line(tanks[tank], "percent", value));
+        expected.push_back(read_line(tank_name(tank), "percent", value));
         expected.push_back(set_line(40 + tank, std::string(shown) + " [" + bits + "]"));
     }
     EXPECT_EQ(trace.lines, expected);
@@ -139,7 +136,7 @@ void PrintTo(const value_case& c, std::ostream* os) { *os << c.variable << " = "
 
 class TransferredValue : public testing::TestWithParam<value_case> {};
 
-TEST_P(TransferredValue, reaches_its_definition_unchanged) {
+TEST_P(TransferredValue, ReachesItsDefinitionUnchanged) {
     const value_case& c = GetParam();
     const payload_trace& trace = linked_trace();
     variable_set_by_name(c.variable, c.value);
@@ -155,7 +152,7 @@ TEST_P(TransferredValue, reaches_its_definition_unchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransferredValue, testing::ValuesIn(value_cases));
 
-TEST(PayloadTransfer, a_read_that_yields_nothing_sends_zero_not_the_previous_weight) {
+TEST(PayloadTransfer, AReadThatYieldsNothingSendsZeroNotThePreviousWeight) {
     const payload_trace& trace = linked_trace();
     variable_set_by_name("PAYLOAD STATION WEIGHT4", 95);
     variable_set_by_name("PAYLOAD STATION WEIGHT5", 60);
@@ -174,7 +171,7 @@ TEST(PayloadTransfer, a_read_that_yields_nothing_sends_zero_not_the_previous_wei
     EXPECT_EQ(sets[4], set_line(4, "0 [0x0]"));
 }
 
-TEST(Transfers, send_nothing_without_an_open_link) {
+TEST(Transfers, SendNothingWithoutAnOpenLink) {
     const payload_trace& trace = start_payload_trace();
 
     send_payload_stations();

@@ -1,5 +1,6 @@
-// The real chimebox.gau as Windows sees it: exports, imports, resources,
-// and the bytes of its records once loaded.
+// The real chimebox.gau as Windows sees it, beyond what guest_image_test
+// checks of both modules: its imports, its bitmap, and records that module
+// init and deinit leave as they were.
 //   chimebox_binary_test PATH_TO_chimebox.gau [gtest options]
 #include <gtest/gtest.h>
 
@@ -35,14 +36,6 @@ std::vector<std::uint32_t> words(const void* record, std::size_t bytes) {
     return record_words(record, 0, bytes);
 }
 
-TEST_F(ChimeboxBinary, ExportsExactlyTheTwoRecordsAsData) {
-    const auto symbols = exported_symbols(module);
-    ASSERT_EQ(symbols.size(), 2u);
-    EXPECT_EQ(symbols[0].name, "ImportTable");
-    EXPECT_EQ(symbols[1].name, "Linkage");
-    for (const exported_symbol& symbol : symbols) EXPECT_FALSE(symbol.in_code) << symbol.name;
-}
-
 TEST_F(ChimeboxBinary, ImportsOnlyWindowsSystemLibraries) {
     const auto libraries = imported_libraries(module);
     EXPECT_FALSE(libraries.empty());
@@ -63,29 +56,6 @@ TEST_F(ChimeboxBinary, BitmapIsWhite100By100WithATwoColourPalette) {
         for (int x = 0; x < 100; ++x) other_pixels += bitmap_pixel(*bitmap, x, y) != 0;
     EXPECT_EQ(other_pixels, 0);
     EXPECT_FALSE(read_bitmap(module, 1280, english_us)) << "no other gauge's bitmap";
-}
-
-TEST_F(ChimeboxBinary, VersionResource) {
-    const auto version = read_version(module_path);
-    ASSERT_TRUE(version);
-    EXPECT_EQ(std::vector<std::uint16_t>(version->file_version, version->file_version + 4),
-              (std::vector<std::uint16_t>{1, 0, 0, 1}));
-    EXPECT_EQ(std::vector<std::uint16_t>(version->product_version, version->product_version + 4),
-              (std::vector<std::uint16_t>{1, 0, 0, 1}));
-    ASSERT_FALSE(version->translations.empty());
-    EXPECT_EQ(version->translations[0].first, english_us);
-    EXPECT_EQ(read_version_string(module_path, "FileDescription"), "FS9/FSX Sound Gauge");
-    EXPECT_EQ(read_version_string(module_path, "FileVersion"), "1.0.1");
-    EXPECT_EQ(read_version_string(module_path, "ProductVersion"), "1.0.1");
-}
-
-TEST_F(ChimeboxBinary, RecordBytesAsLoaded) {
-    expect_gauge_records(module, {.name = "KWTR_XMLSound",
-                                  .bitmap_id = 4096,
-                                  .image_flags = 0x83,
-                                  .size_mm = 100,
-                                  .header_routines = false,
-                                  .mouse_rects = false});
 }
 
 TEST_F(ChimeboxBinary, ModuleInitAndDeinitChangeNothing) {

@@ -46,7 +46,6 @@ std::string value_text(double v) {
 
 struct generator {
     model::sound_module module;
-    int references = 0;  // as the loader's own "loaded"/"unloaded" lines follow them
     std::set<int> written;
     std::mt19937_64 random;
 
@@ -56,16 +55,12 @@ struct generator {
 
     void line(const std::string& text) { std::fputs((text + "\n").c_str(), stdout); }
 
-    // The player's own report lines for what the model did since the last call.
-    void expect_player_lines() {
+    // The player's own report lines for what the model did since the last
+    // call, between the loader's lines when the call loaded or unloaded it.
+    void expect_player_lines(bool loaded_first, bool unloaded_last) {
+        if (loaded_first) line("expect GaugeSound: loaded");
         for (const event& e : module.events) {
             switch (e.kind) {
-            case op::load_library:
-                if (e.b && references++ == 0) line("expect GaugeSound: loaded");
-                break;
-            case op::free_library:
-                if (e.a && --references == 0) line("expect GaugeSound: unloaded");
-                break;
             case op::play: {
                 const std::string n = std::to_string(e.a);
                 line("expect GaugeSound: GaugePlaySound(\"sound\\Veldmark\\SND" + n + ".wav\", \"" +
@@ -78,8 +73,14 @@ struct generator {
             }
         }
         module.events.clear();
+        if (unloaded_last) line("expect GaugeSound: unloaded");
         line("expect_none GaugeSound");
         line("forget");
+    }
+
+    // An initialise or update: the library is loaded by it or was before.
+    void expect_after_binding(bool was_loaded) {
+        expect_player_lines(!was_loaded && module.library.loaded(), false);
     }
 
     void expect_variables(bool all) {
@@ -92,7 +93,7 @@ struct generator {
     void write_variable() {
         const int index = static_cast<int>(below(sound_world::variable_count));
         const double value = sound_world::pick_value(static_cast<std::uint32_t>(random()), random());
-        module.variables[index] = value;
+        module.xml_writes(index, value);
         written.insert(index);
         line("set " + sound_world::variable_name(index) + " " + value_text(value));
     }
@@ -109,8 +110,7 @@ struct generator {
         line("force_unload GaugeSound");
         line("expect bench: GaugeSound forced out, " + std::to_string(dropped) +
              (dropped == 1 ? " reference dropped" : " references dropped"));
-        if (references > 0) line("expect GaugeSound: unloaded");
-        references = 0;
+        if (dropped > 0) line("expect GaugeSound: unloaded");
     }
 };
 
@@ -134,16 +134,21 @@ int main(int argc, char** argv) {
 
     bool alive[3] = {false, false, false};
     auto initialise = [&](int k) {
+        const bool was_loaded = g.module.library.loaded();
         g.module.initialise();
         g.line("initialize");
         alive[k] = true;
-        g.expect_player_lines();
+        g.expect_after_binding(was_loaded);
     };
+    // A kill looks the player up as an update does, so it may load the
+    // library only to stop all sounds and free it again.
     auto kill = [&](int k) {
+        const bool was_loaded = g.module.library.loaded();
+        const bool loads = !was_loaded && g.module.library.file_present;
         g.module.kill();
         g.line("kill");
         alive[k] = false;
-        g.expect_player_lines();
+        g.expect_player_lines(loads, (was_loaded || loads) && !g.module.library.loaded());
     };
     initialise(0);
 
@@ -156,9 +161,10 @@ int main(int argc, char** argv) {
                 initialise(k);
                 continue;
             }
+            const bool was_loaded = g.module.library.loaded();
             g.module.update();
             g.line("update");
-            g.expect_player_lines();
+            g.expect_after_binding(was_loaded);
             g.expect_variables(++done % 100 == 0);
         } else if (pick < 75) {
             if (g.below(2)) continue;

@@ -1,6 +1,7 @@
 // A gauge module for testing the bench itself: its callback writes what it
 // received to standard output and reads and writes a variable through
-// calculator code; its header routines forward to the element-list services.
+// calculator code, faults at service 666 and changes the x87 control word
+// at 777; its header routines forward to the element-list services.
 #include <cstdio>
 #include <iostream>
 
@@ -29,6 +30,10 @@ void FSAPI probe_kill() { panel_services().element_list_kill(nullptr); }
 void FSAPI probe_callback(GAUGEHDR*, std::int32_t service_id, std::uint32_t extra) {
     std::printf("service %d extra %u\n", static_cast<int>(service_id), static_cast<unsigned>(extra));
     if (service_id == 666) *static_cast<volatile int*>(nullptr) = 0;  // a module that faults
+    if (service_id == 777) {  // a module that leaves the host 64-bit x87 precision
+        const std::uint16_t extended = 0x037F;
+        asm volatile("fldcw %0" : : "m"(extended));
+    }
     if (service_id == 99) std::cout << "\ttabbed \"quoted\" \\ and no newline" << std::flush;
     std::int32_t count = 0;
     panel_services().execute_calculator_code("(L:PROBE COUNT,number)", nullptr, &count, nullptr);

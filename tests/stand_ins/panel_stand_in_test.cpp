@@ -174,6 +174,65 @@ TEST_F(PanelStandIn, WithheldVariableLeavesTheResultPointersUntilReset) {
     variable_set_by_name("SILENT", 4);
     EXPECT_EQ(panel.execute_calculator_code("(L:SILENT,bool)", &f, nullptr, nullptr), 1);
     EXPECT_EQ(f, 4) << "reset ends the withholding";
+
+    panel_stand_in_withhold_every_read(true);
+    EXPECT_EQ(panel.execute_calculator_code("(L:OTHER,bool)", &f, nullptr, nullptr), 1);
+    EXPECT_EQ(f, 4) << "every variable withheld at once";
+    panel_stand_in_withhold_every_read(false);
+    EXPECT_EQ(panel.execute_calculator_code("(L:SILENT,bool)", &f, nullptr, nullptr), 1);
+    EXPECT_EQ(f, 4);
+}
+
+std::vector<panel_call>& observed() {
+    static std::vector<panel_call> calls;
+    return calls;
+}
+
+void keep_call(const panel_call& call) { observed().push_back(call); }
+
+TEST_F(PanelStandIn, ObserverSeesEachCallWithItsResult) {
+    observed().clear();
+    set_panel_call_observer(keep_call);
+    const std::int32_t id = panel.register_named_variable("XMLSND1");
+    EXPECT_EQ(panel.check_named_variable("XMLSND1"), id);
+    panel.set_named_variable_value(id, 2.5);
+    EXPECT_EQ(panel.get_named_variable_value(id), 2.5);
+    std::int32_t i = 0;
+    panel.execute_calculator_code("(L:XMLSND1,number)", nullptr, &i, nullptr);
+
+    const auto& calls = observed();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].kind, panel_call_kind::register_named_variable);
+    EXPECT_STREQ(calls[0].name, "XMLSND1");
+    EXPECT_EQ(calls[0].id, id);
+    EXPECT_EQ(calls[1].kind, panel_call_kind::check_named_variable);
+    EXPECT_EQ(calls[1].id, id);
+    EXPECT_EQ(calls[2].kind, panel_call_kind::set_named_variable_value);
+    EXPECT_EQ(calls[2].value, 2.5);
+    EXPECT_EQ(calls[3].kind, panel_call_kind::get_named_variable_value);
+    EXPECT_EQ(calls[3].value, 2.5) << "the value returned";
+    EXPECT_EQ(calls[4].kind, panel_call_kind::execute_calculator_code);
+    EXPECT_STREQ(calls[4].code, "(L:XMLSND1,number)");
+    EXPECT_FALSE(calls[4].fvalue_given);
+    EXPECT_TRUE(calls[4].ivalue_given);
+    EXPECT_FALSE(calls[4].svalue_given);
+
+    panel_stand_in_reset();
+    panel.register_named_variable("XMLSND1");
+    EXPECT_EQ(observed().size(), 5u) << "reset drops the observer";
+}
+
+TEST_F(PanelStandIn, ScatteredIdentifiersNameTheirVariables) {
+    panel_stand_in_reset(panel_identifiers::scattered);
+    const std::int32_t first = panel.register_named_variable("A");
+    const std::int32_t second = panel.register_named_variable("B");
+    EXPECT_EQ(first, 0x1000);
+    EXPECT_EQ(second, 0x1000 + 37);
+    panel.set_named_variable_value(second, 7);
+    EXPECT_EQ(variable_value_by_name("B"), 7);
+    EXPECT_EQ(panel.get_named_variable_value(1), 0.0) << "a position is no identifier";
+    EXPECT_EQ(panel.get_named_variable_value(first + 1), 0.0);
+    EXPECT_EQ(variable_name(second), std::string("B"));
 }
 
 struct buffer_trace_case {

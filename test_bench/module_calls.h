@@ -1,5 +1,5 @@
-// Every call the full-life host makes into a gauge module, one function per
-// kind of routine. Each call is guarded: the x87 control word is set to the
+// Every call a host (the bench, the full-life host) makes into a gauge
+// module, one function per kind of routine. Each call is guarded: the x87 control word is set to the
 // host's (an MSVC program's 0x027F unless told otherwise) and the exception
 // flags cleared before it; after it, ESP must be where it was (the routine
 // popped exactly its arguments), the control word unchanged, no

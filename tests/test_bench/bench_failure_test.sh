@@ -1,6 +1,7 @@
 #!/bin/sh
 # A scenario that fails must end the bench with a non-zero status and a
-# message naming the scenario line and what was found instead.
+# message naming the scenario line and what was found instead; a module
+# that faults or breaks a guard of its calls ends it with status 3.
 # Usage: bench_failure_test.sh BENCH WINE_PREFIX SCENARIO_DIR PROBE_MODULE
 bench=$1 prefix=$2 scenarios=$3 probe=$4
 run=$(dirname "$0")/../../scripts/wine-run
@@ -22,4 +23,5 @@ check unknown_command.scenario 1 'FAILED at unknown_command.scenario:2: unknown 
 check no_such.scenario 2 'cannot read'
 check crashing_module.scenario 3 'FAILED: the module crashed (exception 0xC0000005)'
 check crashing_module.scenario 3 '  stdout: "service 666 extra 0\n"'
+check guard_breaking_module.scenario 3 'FAILED: the gauge callback: x87 control word 0x037F after the call, 0x027F before'
 exit $status
