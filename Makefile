@@ -60,25 +60,26 @@ demo: dist wine-prefix
 	@scripts/demo $(WIN32) $(PREFIX); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
 
-# Benchmarks build on their own (build/bench), so the tests never need
-# Google Benchmark or the peer tools. BENCH_OUT is where results land.
+# The benchmarks and the fuzz targets are builds of the one project with an
+# option each, in folders of their own, so that the tests never need Google
+# Benchmark, the peer tools or clang's sanitizers. BENCH_OUT is where the
+# benchmark results land.
 BENCH      := build/bench
 BENCH_OUT  ?= $(BENCH)/results
 BENCH_DEPS := libbenchmark-dev crudini libsimpleini-dev libinih-dev python3-matplotlib
 
 bench:
 	@scripts/install-deps $(BENCH_DEPS)
-	cmake -S benchmarks -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BENCH) -DFSX_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH) -j $(JOBS)
 	/usr/bin/python3 benchmarks/run_all.py $(BENCH) $(BENCH_OUT)
 
-# Fuzzing builds on its own (build/fuzz) with clang and the sanitizers.
 FUZZ               := build/fuzz
 FUZZ_SECONDS       ?= 600
 FUZZ_SHORT_SECONDS ?= 4
 
 fuzz-build: deps
-	cmake -S fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake -S . -B $(FUZZ) -DFSX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZ) -j $(JOBS)
 
 test-fuzz: fuzz-build

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../world/payload_world.h"
+#include "payload_world.h"
 
 namespace payload_recorder {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../world/sound_world.h"
+#include "sound_world.h"
 
 namespace sound_recorder {
 

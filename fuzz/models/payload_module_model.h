@@ -20,7 +20,7 @@
 
 #include <vector>
 
-#include "../world/payload_world.h"
+#include "payload_world.h"
 
 namespace model {
 

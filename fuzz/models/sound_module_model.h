@@ -18,7 +18,7 @@
 #include <array>
 #include <vector>
 
-#include "../world/sound_world.h"
+#include "sound_world.h"
 
 namespace model {
 

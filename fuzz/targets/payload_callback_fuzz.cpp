@@ -11,8 +11,8 @@
 #include <cstring>
 #include <limits>
 
-#include "../models/payload_module_model.h"
-#include "../event_recorders/payload_event_recorder.h"
+#include "payload_module_model.h"
+#include "payload_event_recorder.h"
 #include "payload_gauge_callback.h"
 #include "tally.h"
 #include "value_bits.h"

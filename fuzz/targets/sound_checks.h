@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../event_recorders/sound_event_recorder.h"
-#include "../world/sound_world.h"
+#include "sound_event_recorder.h"
+#include "sound_world.h"
 
 namespace sound_checks {
 

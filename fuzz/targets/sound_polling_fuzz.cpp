@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "../models/sound_module_model.h"
-#include "../event_recorders/sound_event_recorder.h"
+#include "sound_module_model.h"
+#include "sound_event_recorder.h"
 #include "sound_checks.h"
 #include "sound_gauge_callback.h"
 #include "tally.h"
