@@ -4,6 +4,8 @@
 // SimConnect, so that relocations are applied and pointers can be followed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <windows.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@
 
 namespace {
 
-const std::string module_path = PAYLOAD_MODULE_PATH;
+std::string module_path;
 
 class PayloadImage : public testing::Test {
 protected:
@@ -150,3 +152,13 @@ TEST_F(PayloadImage, FiveMouseRectanglesWithTheToolTipInEntryTwo) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: payload_module_image_test PATH_TO_payload.gau\n");
+        return 2;
+    }
+    module_path = argv[1];
+    return RUN_ALL_TESTS();
+}

@@ -119,7 +119,12 @@ struct generator {
 int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 2) {
-        std::fputs("usage: random_sound_scenario SEED [UPDATES]\n", stderr);
+        std::fputs("usage: random_sound_scenario SEED [UPDATES [OUT_FILE]]\n", stderr);
+        return 2;
+    }
+    // Into a file, where no shell is there to redirect the output.
+    if (argc > 3 && !std::freopen(argv[3], "wb", stdout)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 2;
     }
     const std::uint64_t seed = std::strtoull(argv[1], nullptr, 10);

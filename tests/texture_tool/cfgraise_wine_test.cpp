@@ -14,12 +14,15 @@
 #include <cwchar>
 #include <iostream>
 #include <regex>
+#include <stdexcept>
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <winioctl.h>
+#include <shellapi.h>
 
 namespace fs = std::filesystem;
 
@@ -80,9 +83,37 @@ std::vector<std::string> crlf_lines(const std::string& output) {
     return lines;
 }
 
+// Texts of this test are UTF-8, as the tool's are.
+std::wstring utf16(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring units(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), units.data(), length);
+    return units;
+}
+
+std::string utf8(const std::wstring& units) {
+    if (units.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+std::string read_program(const std::string& path) {
+    HANDLE file = CreateFileW(utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + path);
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
 // The address ranges of the executable's code sections, relative to its base.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> code_sections(const std::string& program) {
-    const std::string image = read_bytes(program);
+    const std::string image = read_program(program);
     IMAGE_DOS_HEADER dos;
     std::memcpy(&dos, image.data(), sizeof dos);
     IMAGE_NT_HEADERS32 nt;
@@ -593,7 +624,7 @@ bool under_wine() {
 }
 
 TEST_F(Cfgraise, ReplacementKeepsCreationTimeAndAccessList) {
-    if (under_wine()) GTEST_SKIP() << "skipped (Wine): its ReplaceFile keeps no creation time or access list";
+    if (under_wine()) GTEST_SKIP() << "(Wine) its ReplaceFile keeps neither creation time nor access list";
     place(graphics("1024"));
     HANDLE file = CreateFileA(cfg.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -652,6 +683,9 @@ TEST_F(Cfgraise, FileTooLargeForMemoryIsReportedAndLeftAlone) {
     place("");
     HANDLE file = CreateFileA(cfg.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // NTFS gives a file its clusters as it grows unless it is sparse.
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
     LARGE_INTEGER end{};
     end.QuadPart = std::int64_t{3} << 30;
     ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
@@ -669,8 +703,11 @@ TEST_F(Cfgraise, FileTooLargeForMemoryIsReportedAndLeftAlone) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    for (int at = 1; at < argc; ++at) {
-        const std::string argument = argv[at];
+    // The folders as UTF-8, whatever the ANSI code page can hold of them.
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int at = 1; at < count; ++at) {
+        const std::string argument = utf8(arguments[at]);
         if (argument.rfind("--tools=", 0) == 0) tools_folder = argument.substr(8);
         if (argument.rfind("--fixture=", 0) == 0) fixture_folder = argument.substr(10);
     }
@@ -678,5 +715,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: cfgraise_wine_tests --tools=<folder of cfgraise.exe>\n");
         return 2;
     }
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A run whose every test skipped says so by its status, 77, for the
+    // test kit's runner, with the reason as its last line.
+    const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+    if (status != 0 || run.successful_test_count() > 0 || run.skipped_test_count() == 0) return status;
+    std::string reason;
+    for (int suite = 0; suite < run.total_test_suite_count(); ++suite) {
+        for (int test = 0; test < run.GetTestSuite(suite)->total_test_count(); ++test) {
+            const testing::TestResult& result = *run.GetTestSuite(suite)->GetTestInfo(test)->result();
+            for (int part = 0; part < result.total_part_count(); ++part) {
+                if (result.GetTestPartResult(part).skipped()) reason = result.GetTestPartResult(part).message();
+            }
+        }
+    }
+    std::printf("SKIP %s\n", reason.c_str());
+    return 77;
 }

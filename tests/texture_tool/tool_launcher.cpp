@@ -170,8 +170,12 @@ std::string helper_program::rest() {
 }
 
 std::string own_folder() {
-    char name[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, name, MAX_PATH);
-    const std::string path(name, length);
-    return path.substr(0, path.find_last_of('\\'));
+    wchar_t name[4 * MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, name, 4 * MAX_PATH);
+    const std::wstring path(name, length);
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+    const int size = WideCharToMultiByte(CP_UTF8, 0, folder.data(), int(folder.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(std::size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, folder.data(), int(folder.size()), text.data(), size, nullptr, nullptr);
+    return text;
 }

@@ -45,5 +45,6 @@ private:
     std::string buffered_;
 };
 
-// The folder of the running test program, where its helpers are built.
+// The folder of the running test program, where its helpers are built, as
+// UTF-8.
 std::string own_folder();

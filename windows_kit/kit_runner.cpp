@@ -1,0 +1,279 @@
+// Runs the Windows test kit: every test of tests.txt in its order, with
+// paths in the kit's own folder, on any Windows from 10 on (and under
+// Wine). One line a test on standard output and in results.txt:
+//   PASS name
+//   FAIL name: reason
+//   SKIP name: reason         ("SKIP (Wine) name: ..." where Wine differs)
+// then "N passed, M failed, K skipped". Exit status 0 when nothing failed.
+//
+// A line of tests.txt:  name | status | text | environment | command
+//   status       the exit status that passes (empty: 0); 77 always skips
+//   text         what the test's output must hold (empty: anything)
+//   environment  NAME=value set for the test (empty: none)
+//   command      the program, relative to the kit, and its arguments;
+//                %KIT% is the kit's folder, %WORK% a scratch folder in it.
+// A test that skips exits with 77 and says why in its last line that
+// begins with "SKIP".
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD skip_status = 77;
+constexpr DWORD time_allowed_ms = 10 * 60 * 1000;
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring out(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), length);
+    return out;
+}
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
+        parts.push_back(text.substr(start, end - start));
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string replaced(std::string text, const std::string& name, const std::string& value) {
+    for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += value.size()) {
+        text.replace(at, name.size(), value);
+    }
+    return text;
+}
+
+std::optional<std::string> read_file(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+struct kit_test {
+    std::string name;
+    DWORD status = 0;
+    std::string text;
+    std::string environment;
+    std::string command;
+};
+
+std::vector<kit_test> read_tests(const std::string& list) {
+    std::vector<kit_test> tests;
+    for (const std::string& raw : split(list, '\n')) {
+        const std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> fields = split(line, '|');
+        if (fields.size() != 5) {
+            std::fprintf(stderr, "kit_runner: not a test line: %s\n", line.c_str());
+            std::exit(2);
+        }
+        kit_test test{trimmed(fields[0]), 0, trimmed(fields[2]), trimmed(fields[3]), trimmed(fields[4])};
+        if (!trimmed(fields[1]).empty()) test.status = DWORD(std::stoul(trimmed(fields[1])));
+        tests.push_back(test);
+    }
+    return tests;
+}
+
+std::string windows_version() {
+    using get_version = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const auto query = reinterpret_cast<get_version>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    std::string text = "Windows";
+    if (query && query(&info) == 0) {
+        text += " " + std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + "." +
+                std::to_string(info.dwBuildNumber);
+    }
+    SYSTEM_INFO system{};
+    GetNativeSystemInfo(&system);
+    text += system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ? " x64" : " x86";
+    using wine_version = const char*(CDECL*)();
+    if (const auto wine = reinterpret_cast<wine_version>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")))) {
+        text += std::string(" (Wine ") + wine() + ")";
+    }
+    return text;
+}
+
+std::string local_time() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    return text;
+}
+
+struct outcome {
+    char kind;  // 'P', 'F' or 'S'
+    std::string reason;
+};
+
+std::string last_line(const std::string& output, const std::string& beginning = {}) {
+    std::string found;
+    for (const std::string& line : split(output, '\n')) {
+        const std::string t = trimmed(line);
+        if (!t.empty() && t.rfind(beginning, 0) == 0) found = t;
+    }
+    return found;
+}
+
+outcome run(const kit_test& test, const std::string& kit, const std::string& work) {
+    const std::wstring log = wide(work + "\\" + test.name + ".log");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                       OPEN_EXISTING, 0, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return {'F', "cannot write " + utf8(log)};
+
+    std::string command = replaced(replaced(test.command, "%KIT%", kit), "%WORK%", work);
+    // The program is named relative to the kit.
+    const std::size_t program_end = command.find(' ');
+    const std::string program = kit + "\\" + command.substr(0, program_end);
+    std::wstring line = L"\"" + wide(program) + L"\"" +
+                        (program_end == std::string::npos ? L"" : wide(command.substr(program_end)));
+
+    if (!test.environment.empty()) {
+        const std::size_t equals = test.environment.find('=');
+        SetEnvironmentVariableW(wide(test.environment.substr(0, equals)).c_str(),
+                                wide(test.environment.substr(equals + 1)).c_str());
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION process{};
+    const std::wstring folder = wide(work);
+    const BOOL started = CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.c_str(), &startup, &process);
+    const DWORD start_error = GetLastError();
+    if (!test.environment.empty()) {
+        SetEnvironmentVariableW(wide(test.environment.substr(0, test.environment.find('='))).c_str(), nullptr);
+    }
+    CloseHandle(output);
+    CloseHandle(nothing);
+    if (!started) return {'F', "cannot start " + program + " (error " + std::to_string(start_error) + ")"};
+
+    DWORD status = 0;
+    const bool ended = WaitForSingleObject(process.hProcess, time_allowed_ms) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(process.hProcess, 1);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::string text = read_file(log).value_or("");
+
+    if (!ended) return {'F', "still running after " + std::to_string(time_allowed_ms / 60000) + " minutes"};
+    if (status == skip_status && test.status != skip_status) {
+        std::string reason = trimmed(last_line(text, "SKIP").substr(4));
+        if (!reason.empty() && reason[0] == ':') reason = trimmed(reason.substr(1));
+        return {'S', reason.empty() ? "no reason given" : reason};
+    }
+    if (status != test.status) {
+        const std::string last = last_line(text);
+        return {'F', "exit status " + std::to_string(status) + (last.empty() ? "" : ": " + last)};
+    }
+    if (!test.text.empty() && text.find(test.text) == std::string::npos) {
+        return {'F', "the output lacks: " + test.text};
+    }
+    return {'P', {}};
+}
+
+std::string result_line(const kit_test& test, const outcome& result) {
+    switch (result.kind) {
+        case 'P': return "PASS " + test.name;
+        case 'F': return "FAIL " + test.name + ": " + result.reason;
+        default:
+            if (result.reason.rfind("(Wine)", 0) == 0) {
+                return "SKIP (Wine) " + test.name + ":" + result.reason.substr(6);
+            }
+            return "SKIP " + test.name + ": " + result.reason;
+    }
+}
+
+}  // namespace
+
+int main() {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    wchar_t self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+    std::wstring runner(self, length);
+    // The runner lives in the kit's bin folder.
+    std::wstring kit_folder = runner.substr(0, runner.find_last_of(L'\\'));
+    kit_folder = kit_folder.substr(0, kit_folder.find_last_of(L'\\'));
+    const std::string kit = utf8(kit_folder);
+    const std::string work = kit + "\\work";
+    CreateDirectoryW(wide(work).c_str(), nullptr);
+
+    const std::optional<std::string> list = read_file(wide(kit + "\\tests.txt"));
+    if (!list) {
+        std::fprintf(stderr, "kit_runner: cannot read %s\\tests.txt\n", kit.c_str());
+        return 2;
+    }
+    const std::vector<kit_test> tests = read_tests(*list);
+
+    std::string results = "Windows test kit on " + windows_version() + ", " + local_time() + "\r\n";
+    std::printf("%s", results.c_str());
+    std::fflush(stdout);
+    unsigned passed = 0, failed = 0, skipped = 0;
+    for (const kit_test& test : tests) {
+        const outcome result = run(test, kit, work);
+        (result.kind == 'P' ? passed : result.kind == 'F' ? failed : skipped) += 1;
+        const std::string line = result_line(test, result);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        results += line + "\r\n";
+    }
+    const std::string summary = std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
+                                std::to_string(skipped) + " skipped";
+    std::printf("%s\n", summary.c_str());
+    results += summary + "\r\nFinished " + local_time() + "\r\n";
+
+    const HANDLE file = CreateFileW(wide(kit + "\\results.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD put = 0;
+    if (file == INVALID_HANDLE_VALUE || !WriteFile(file, results.data(), DWORD(results.size()), &put, nullptr) ||
+        put != results.size()) {
+        std::fprintf(stderr, "kit_runner: cannot write results.txt\n");
+        failed += 1;
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return failed == 0 ? 0 : 1;
+}
