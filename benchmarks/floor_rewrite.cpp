@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
     throw std::runtime_error(std::string(what) + " " + path);
 }
 
-void read_then_write(const std::string& path, int write_flags) {
+std::string read_file(const std::string& path) {
     const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) fail("cannot read", path);
     struct stat status {};
@@ -26,8 +27,13 @@ void read_then_write(const std::string& path, int write_flags) {
     }
     ::close(in);
     bytes.resize(got);
+    return bytes;
+}
 
-    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | write_flags);
+// Writes all bytes to a file opened with flags (created when missing),
+// flushed to disk first when durable.
+void write_file(const std::string& path, int flags, const std::string& bytes, bool durable) {
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (out < 0) fail("cannot write", path);
     std::size_t put = 0;
     while (put < bytes.size()) {
@@ -35,11 +41,18 @@ void read_then_write(const std::string& path, int write_flags) {
         if (n <= 0) break;
         put += static_cast<std::size_t>(n);
     }
-    if (::close(out) != 0 || put != bytes.size()) fail("short write", path);
+    const bool flushed = !durable || ::fsync(out) == 0;
+    if (::close(out) != 0 || put != bytes.size() || !flushed) fail("short write", path);
 }
 
 }  // namespace
 
-void floor_rewrite(const std::string& path) { read_then_write(path, O_TRUNC); }
+void floor_rewrite(const std::string& path) { write_file(path, O_TRUNC, read_file(path), false); }
 
-void floor_rewrite_in_place(const std::string& path) { read_then_write(path, 0); }
+void floor_rewrite_in_place(const std::string& path) { write_file(path, 0, read_file(path), false); }
+
+void floor_rewrite_durable(const std::string& path) {
+    const std::string temporary = path + ".floor.tmp";
+    write_file(temporary, O_TRUNC, read_file(path), true);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot rename over", path);
+}

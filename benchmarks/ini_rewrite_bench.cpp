@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         {"ours_without_flush", ours_rewrite_without_flush},
         {"floor", floor_rewrite},
         {"floor_in_place", floor_rewrite_in_place},
+        {"floor_durable", floor_rewrite_durable},
         {"simpleini", simpleini_rewrite},
         {"inih_parse_only", [](const std::string& path) { benchmark::DoNotOptimize(inih_parse(path)); }},
     };

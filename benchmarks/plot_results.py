@@ -20,6 +20,7 @@ IN_PROCESS = [
     ("ours_without_flush", "ours, flush to disk skipped", "C0", "o:"),
     ("floor", "floor: read + write anew", "k", "s--"),
     ("floor_in_place", "floor: read + write in place", "0.5", "s:"),
+    ("floor_durable", "durable floor: temporary, fsync, rename", "k", "P-."),
     ("simpleini", "SimpleIni load + set + save", "C1", "^-"),
     ("inih_parse_only", "inih, parse only", "C2", "v-"),
 ]
@@ -27,6 +28,7 @@ IN_PROCESS = [
 WHOLE = [
     ("ours", "ours (driver)", "C0", "o-"),
     ("floor", "floor program", "k", "s--"),
+    ("durable_floor", "durable floor program", "k", "P-."),
     ("simpleini", "SimpleIni program", "C1", "^-"),
     ("configparser", "Python configparser", "C3", "D-"),
     ("crudini", "crudini --set", "C4", "x-"),

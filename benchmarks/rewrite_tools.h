@@ -1,6 +1,6 @@
 // One rewrite of a configuration file per tool: open it, raise GRAPHICS /
-// TEXTURE_MAX_LOAD to 2048, write the whole file back. The floor only reads
-// the bytes and writes them back; the parse-only peer only reads.
+// TEXTURE_MAX_LOAD to 2048, write the whole file back. The floors only read
+// the bytes and write them back; the parse-only peer only reads.
 #pragma once
 
 #include <string>
@@ -20,6 +20,9 @@ void ours_rewrite_without_flush(const std::string& path);
 // written again is pushed towards the disk at close, an overwrite is not).
 void floor_rewrite(const std::string& path);
 void floor_rewrite_in_place(const std::string& path);
+// The least a durable rewrite does: read the file, write the same bytes to a
+// temporary file beside it, flush that to disk and rename it over the file.
+void floor_rewrite_durable(const std::string& path);
 
 // SimpleIni: load, set, save, as its documentation shows it.
 void simpleini_rewrite(const std::string& path);

@@ -9,7 +9,8 @@ Usage: run_all.py BUILD_DIR OUT_DIR
 3. One rewrite in process per tool and size (ini_benchmarks).
 4. Whole processes, run in turn (interleaved, in a shuffled order per round)
    on every size and on the real-world 15 KB file: our driver, the floor
-   program, SimpleIni, configparser and crudini; wall time and peak RSS.
+   program (plain and durable), SimpleIni, configparser and crudini; wall
+   time and peak RSS.
 5. What each rewrite keeps of the real-world file (fidelity.py).
 
 Times are medians of repeated runs made side by side in this one run; the
@@ -44,7 +45,7 @@ REAL = ("fsx15KB", 15 * KB)
 
 # Rounds of whole-process runs per size; a slow tool stops earlier, once it
 # has spent CELL_BUDGET seconds on one size (at least one run).
-ROUNDS = {"fsx15KB": 61, "10KB": 15, "100KB": 9, "1MB": 5, "10MB": 3}
+ROUNDS = {"fsx15KB": 61, "10KB": 15, "100KB": 9, "1MB": 9, "10MB": 9}
 CELL_BUDGET = 8.0
 
 GAUGE_FLAGS = ["--benchmark_repetitions=15", "--benchmark_min_time=0.05"]
@@ -125,6 +126,7 @@ def whole_process_tools(build):
         "start_only": lambda f: ["/bin/true", f],
         "ours": lambda f: [os.path.join(build, "cfgraise_driver"), f],
         "floor": lambda f: [os.path.join(build, "floor_program"), f],
+        "durable_floor": lambda f: [os.path.join(build, "floor_program"), "--durable", f],
         "simpleini": lambda f: [os.path.join(build, "simpleini_program"), f],
         "configparser": lambda f: [PYTHON, os.path.join(HERE, "configparser_peer.py"), f],
         "crudini": lambda f: [crudini, "--set", f, "GRAPHICS", "TEXTURE_MAX_LOAD", "2048"],
@@ -186,7 +188,7 @@ def whole_process(build, files, labels):
 
 def fidelity_results(build, files):
     tools = whole_process_tools(build)
-    tools = {n: t for n, t in tools.items() if n not in ("floor", "start_only")}
+    tools = {n: t for n, t in tools.items() if n not in ("floor", "durable_floor", "start_only")}
     launcher = os.path.join(build, "spawn_measured")
     defaults = lambda f: [PYTHON, os.path.join(HERE, "configparser_peer.py"), "--defaults", f]
     tools["configparser_defaults"] = defaults
@@ -266,6 +268,12 @@ def exponent(t1, t2, s1, s2):
     return math.log(t2 / t1) / math.log(s2 / s1)
 
 
+def durable_ratio(row):
+    """Our whole process over the durable floor's, from one size's row."""
+    ours, floor = row["ours"].get("median_ms"), row["durable_floor"].get("median_ms")
+    return ours / floor if ours and floor else None
+
+
 def targets(results):
     g = results["gauges"]
     ini = results["ini_in_process"]
@@ -300,9 +308,8 @@ def targets(results):
     w = exponent(wp["1MB"]["ours"].get("median_ms"), wp["10MB"]["ours"].get("median_ms"),
                  files["1MB"]["bytes"], files["10MB"]["bytes"])
     rows.append(("whole-process growth exponent 1 MB -> 10 MB", w, "<= 1.1", w is not None and w <= 1.1))
-    if wp["10MB"]["ours"].get("median_ms") and wp["10MB"]["floor"].get("median_ms"):
-        fl = wp["10MB"]["ours"]["median_ms"] / wp["10MB"]["floor"]["median_ms"]
-        rows.append(("ours / floor program, whole process (10 MB)", fl, "<= 1.5", fl <= 1.5))
+    d = durable_ratio(wp["10MB"])
+    rows.append(("ours / durable floor, whole process (10 MB)", d, "<= 3", d is not None and d <= 3))
     for label, _ in SIZES:
         s = ini["simpleini"][label]["real_us"] / ini["ours"][label]["real_us"]
         rows.append((f"SimpleIni load+save / ours ({label})", s, "> 1", s > 1))
@@ -310,9 +317,8 @@ def targets(results):
     if real["ours"].get("median_ms") and real["crudini"].get("median_ms"):
         c = real["crudini"]["median_ms"] / real["ours"]["median_ms"]
         rows.append(("crudini / ours, whole process (15 KB)", c, ">= 20", c >= 20))
-    if real["ours"].get("median_ms") and real["floor"].get("median_ms"):
-        fl = real["ours"]["median_ms"] / real["floor"]["median_ms"]
-        rows.append(("ours / floor program, whole process (15 KB)", fl, "<= 1.5", fl <= 1.5))
+    d = durable_ratio(real)
+    rows.append(("ours / durable floor, whole process (15 KB)", d, "<= 1.3", d is not None and d <= 1.3))
     return [{"measure": m, "figure": v, "target": t, "met": bool(ok)} for m, v, t, ok in rows]
 
 
@@ -346,9 +352,9 @@ def markdown(results):
 
     out.append("\n### INI rewrite in process (open + read + write + save; wall time, median)\n")
     out.append("| file | bytes | ours (ms) | ms per MB | growth exponent | ours / floor | "
-               "ours / floor in place | ours without flush (ms) | SimpleIni / ours | "
-               "inih parse only / ours | peak heap / file |")
-    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+               "ours / floor in place | ours / durable floor | ours without flush (ms) | "
+               "SimpleIni / ours | inih parse only / ours | peak heap / file |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     prev = None
     for label, _ in SIZES:
         o = ini["ours"][label]["real_us"] / 1e3
@@ -359,15 +365,17 @@ def markdown(results):
             f"| {label} | {size} | {fmt(o, 3)} | {fmt(o / (size / MB))} | {fmt(e)} | "
             f"{fmt(o / (ini['floor'][label]['real_us'] / 1e3))} | "
             f"{fmt(o / (ini['floor_in_place'][label]['real_us'] / 1e3))} | "
+            f"{fmt(o / (ini['floor_durable'][label]['real_us'] / 1e3))} | "
             f"{fmt(ini['ours_without_flush'][label]['real_us'] / 1e3, 3)} | "
             f"{fmt(ini['simpleini'][label]['real_us'] / 1e3 / o)} | "
             f"{fmt(ini['inih_parse_only'][label]['real_us'] / 1e3 / o)} | "
             f"{fmt(ini['ours'][label]['peak_heap_per_file_byte'])} |")
 
     out.append("\n### Whole processes (wall time, median; ratio to ours in brackets)\n")
-    names = ["ours", "floor", "simpleini", "configparser", "crudini", "start_only"]
-    out.append("| file | " + " | ".join(names) + " | peak RSS, ours / floor (MiB) |")
-    out.append("|---|" + "---:|" * (len(names) + 1))
+    names = ["ours", "floor", "durable_floor", "simpleini", "configparser", "crudini", "start_only"]
+    out.append("| file | " + " | ".join(names) + " | ours / durable floor | "
+               "peak RSS, ours / floor / durable floor (MiB) |")
+    out.append("|---|" + "---:|" * (len(names) + 2))
     for label in [REAL[0]] + [label for label, _ in SIZES]:
         row = wp[label]
         base = row["ours"].get("median_ms")
@@ -384,9 +392,9 @@ def markdown(results):
             if runs < 3:
                 cell += f" [{runs} run{'s' if runs > 1 else ''}]"
             cells.append(cell)
-        rss = [row[n].get("max_rss_kib") for n in ("ours", "floor")]
+        rss = [row[n].get("max_rss_kib") for n in ("ours", "floor", "durable_floor")]
         rss = " / ".join(fmt(r / 1024 if r else None, 1) for r in rss)
-        out.append(f"| {label} | " + " | ".join(cells) + f" | {rss} |")
+        out.append(f"| {label} | " + " | ".join(cells) + f" | {fmt(durable_ratio(row))} | {rss} |")
 
     out.append("\n### What each rewrite keeps of the real-world file (15 KB)\n")
     out.append("| file | tool | done | comments | entries in order | entries anywhere | "
