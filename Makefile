@@ -1,6 +1,7 @@
 # Top-level driver. Every target first makes sure the toolchain is there.
 #   make dist   the deliverables in dist/
 #   make release  the archives in dist/release, with SHA256SUMS
+#   make windows-kit  the Windows test kit, dist/windows-kit.zip
 #   make check-reproducible  two clean builds of HEAD give the same dist/
 #   make test   both builds, every native and Wine test
 #   make demo   dist/, then the demonstration through the test bench
@@ -15,7 +16,7 @@ MAKEFLAGS += --no-print-directory
 WINE    := scripts/wine-run $(PREFIX)
 
 .PHONY: all deps native win32 win32-configure dist release check-reproducible test test-native \
-        test-win32 demo wine-prefix bench clean fuzz fuzz-build test-fuzz
+        test-win32 demo wine-prefix bench clean fuzz fuzz-build test-fuzz windows-kit
 
 all: dist
 
@@ -38,6 +39,10 @@ dist: win32
 # Only the shipped binaries are built for it, not the tests.
 release: win32-configure
 	cmake --build $(WIN32) -j $(JOBS) --target release
+
+# The project's Windows tests in one archive, for a real Windows machine.
+windows-kit: win32-configure
+	cmake --build $(WIN32) -j $(JOBS) --target windows_kit
 
 check-reproducible: deps
 	scripts/check-reproducible
