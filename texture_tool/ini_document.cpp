@@ -40,9 +40,30 @@ auto* first_named(Items& items, std::string_view name) {
     return found == items.end() ? nullptr : &*found;
 }
 
+// Whether a read of the section's lines gives the section back. Every other
+// section of a document came from a read and reads back so; the one a write
+// changed may not (a text with a line break, or blanks at its ends).
+bool reads_back(const ini_section& section) {
+    ini_document alone;
+    alone.sections.push_back(section);
+    ini_document again;
+    ini_parse_lines(again, ini_render(alone));
+    return again.sections == alone.sections;
+}
+
 ini_file& file_of(ini_document& document) {
     if (!document.file) document.file = std::make_shared<ini_file>(ini_file{&platform_file_ops(), {}});
     return *document.file;
+}
+
+// Writes the model, then makes it what a read of the file gives. When a
+// write changed only one section, the model is that already unless the
+// section reads back otherwise.
+void save(ini_document& document, const ini_section* changed) {
+    const std::string bytes = ini_render(document);
+    ini_file& file = file_of(document);
+    write_whole_file(*file.files, document.path, file.origin, bytes);
+    if (!changed || !reads_back(*changed)) ini_parse_lines(document, bytes);
 }
 
 }  // namespace
@@ -118,7 +139,7 @@ void ini_write_text(ini_document& document, std::string_view section, std::strin
     } else {
         target->entries.push_back({std::string(name), std::string(value), ini_entry_form::pair});
     }
-    ini_save(document);
+    save(document, target);
 }
 
 void ini_write_int(ini_document& document, std::string_view section, std::string_view name,
@@ -163,9 +184,4 @@ std::string ini_render(const ini_document& document) {
     return out;
 }
 
-void ini_save(ini_document& document) {
-    const std::string bytes = ini_render(document);
-    ini_file& file = file_of(document);
-    write_whole_file(*file.files, document.path, file.origin, bytes);
-    ini_parse_lines(document, bytes);
-}
+void ini_save(ini_document& document) { save(document, nullptr); }

@@ -22,6 +22,8 @@ struct ini_entry {
     std::string name;
     std::string value;
     ini_entry_form form = ini_entry_form::pair;
+
+    bool operator==(const ini_entry&) const = default;
 };
 
 enum class ini_section_form : unsigned char {
@@ -33,6 +35,8 @@ struct ini_section {
     std::string name;
     ini_section_form form = ini_section_form::header;
     std::vector<ini_entry> entries;
+
+    bool operator==(const ini_section&) const = default;
 };
 
 // What ini_open found on disk and the file layer it goes through, for the
