@@ -89,7 +89,7 @@ fuzz-build: deps
 
 test-fuzz: fuzz-build
 	fuzz/run_targets $(FUZZ) $(FUZZ_SHORT_SECONDS)
-	fuzz/check_planted_faults $(FUZZ)/planted
+	fuzz/check_planted_faults $(FUZZ)/planted 60
 
 fuzz: fuzz-build
 	fuzz/run_targets $(FUZZ) $(FUZZ_SECONDS)

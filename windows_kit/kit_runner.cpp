@@ -21,6 +21,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "wide_text.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <optional>
@@ -32,21 +34,13 @@ namespace {
 constexpr DWORD skip_status = 77;
 constexpr DWORD time_allowed_ms = 10 * 60 * 1000;
 
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring out(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), length);
-    return out;
+// Its texts are UTF-8, as the project's are.
+std::wstring wide(const std::string& text) {
+    const std::u16string units = utf16_from_text(text);
+    return std::wstring(units.begin(), units.end());
 }
 
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length, nullptr, nullptr);
-    return out;
-}
+std::string utf8(const std::wstring& units) { return text_from_utf16(std::u16string(units.begin(), units.end())); }
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");

@@ -83,25 +83,8 @@ std::vector<std::string> crlf_lines(const std::string& output) {
     return lines;
 }
 
-// Texts of this test are UTF-8, as the tool's are.
-std::wstring utf16(const std::string& text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring units(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), units.data(), length);
-    return units;
-}
-
-std::string utf8(const std::wstring& units) {
-    if (units.empty()) return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), text.data(), length, nullptr, nullptr);
-    return text;
-}
-
 std::string read_program(const std::string& path) {
-    HANDLE file = CreateFileW(utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(utf16_of(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + path);
     std::string bytes;
     char buffer[65536];
@@ -707,7 +690,7 @@ int main(int argc, char** argv) {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int at = 1; at < count; ++at) {
-        const std::string argument = utf8(arguments[at]);
+        const std::string argument = utf8_of(arguments[at]);
         if (argument.rfind("--tools=", 0) == 0) tools_folder = argument.substr(8);
         if (argument.rfind("--fixture=", 0) == 0) fixture_folder = argument.substr(10);
     }

@@ -1,5 +1,7 @@
 #include "tool_launcher.h"
 
+#include "wide_text.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -16,13 +18,7 @@ namespace {
     throw std::runtime_error(what + " failed, error " + std::to_string(GetLastError()));
 }
 
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring units(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), units.data(), length);
-    return units;
-}
+std::wstring wide(const std::string& utf8) { return utf16_of(utf8); }
 
 std::wstring environment_block(const std::vector<std::string>& entries) {
     std::wstring block;
@@ -57,39 +53,54 @@ std::uintptr_t image_base_of(HANDLE process) {
     return reinterpret_cast<std::uintptr_t>(base);
 }
 
-}  // namespace
+// A program started with its standard output into a pipe, whose reading
+// end is handed back (or closed at once, for output nobody reads), its
+// standard input and error on NUL.
+struct started {
+    PROCESS_INFORMATION process{};
+    HANDLE output = nullptr;
+};
 
-tool_run run_tool(const std::string& program, const launch_options& options) {
+started start(const std::string& program, const std::string& arguments, wchar_t* environment,
+              const std::string& current_folder, DWORD flags, bool output_read) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, &inherit, 0)) fail("CreatePipe");
     SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-    if (options.broken_output) {
+    if (!output_read) {
         CloseHandle(read_end);
         read_end = nullptr;
     }
     HANDLE nothing = null_device();
-
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nothing;
     startup.hStdOutput = write_end;
     startup.hStdError = nothing;
-
     std::wstring command = L"\"" + wide(program) + L"\"";
-    if (!options.arguments.empty()) command += L" " + wide(options.arguments);
-    std::wstring environment = environment_block(options.environment);
-    const std::wstring folder = wide(options.current_folder);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(wide(program).c_str(), command.data(), nullptr, nullptr, TRUE,
-                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    if (!arguments.empty()) command += L" " + wide(arguments);
+    const std::wstring folder = wide(current_folder);
+    started run;
+    if (!CreateProcessW(wide(program).c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &run.process)) {
         fail("CreateProcess of " + program);
     }
     CloseHandle(write_end);
     CloseHandle(nothing);
+    run.output = read_end;
+    return run;
+}
+
+}  // namespace
+
+tool_run run_tool(const std::string& program, const launch_options& options) {
+    std::wstring environment = environment_block(options.environment);
+    const started child = start(program, options.arguments, environment.data(), options.current_folder,
+                                  CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, !options.broken_output);
+    const PROCESS_INFORMATION& process = child.process;
+    const HANDLE read_end = child.output;
 
     tool_run run;
     run.process_id = process.dwProcessId;
@@ -114,27 +125,10 @@ tool_run run_tool(const std::string& program, const launch_options& options) {
 }
 
 helper_program::helper_program(const std::string& program, const std::string& arguments) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) fail("CreatePipe");
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-    HANDLE nothing = null_device();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nothing;
-    startup.hStdOutput = write_end;
-    startup.hStdError = nothing;
-    std::wstring command = L"\"" + wide(program) + L"\" " + wide(arguments);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(wide(program).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        fail("CreateProcess of " + program);
-    }
-    CloseHandle(write_end);
-    CloseHandle(nothing);
-    CloseHandle(process.hThread);
+    const started child = start(program, arguments, nullptr, {}, 0, true);
+    CloseHandle(child.process.hThread);
+    const PROCESS_INFORMATION& process = child.process;
+    const HANDLE read_end = child.output;
     process_ = process.hProcess;
     output_ = read_end;
 }
@@ -173,9 +167,14 @@ std::string own_folder() {
     wchar_t name[4 * MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, name, 4 * MAX_PATH);
     const std::wstring path(name, length);
-    const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-    const int size = WideCharToMultiByte(CP_UTF8, 0, folder.data(), int(folder.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(std::size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, folder.data(), int(folder.size()), text.data(), size, nullptr, nullptr);
-    return text;
+    return utf8_of(path.substr(0, path.find_last_of(L'\\')));
+}
+
+std::wstring utf16_of(const std::string& text) {
+    const std::u16string units = utf16_from_text(text);
+    return std::wstring(units.begin(), units.end());
+}
+
+std::string utf8_of(const std::wstring& units) {
+    return text_from_utf16(std::u16string(units.begin(), units.end()));
 }

@@ -48,3 +48,7 @@ private:
 // The folder of the running test program, where its helpers are built, as
 // UTF-8.
 std::string own_folder();
+
+// Texts of the tests are UTF-8; the system's are UTF-16.
+std::wstring utf16_of(const std::string& text);
+std::string utf8_of(const std::wstring& units);
