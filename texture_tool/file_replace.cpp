@@ -204,12 +204,10 @@ replace_result replace_patiently(const file_ops& files, const std::string& targe
     }
 }
 
-// A file of bytes at a name nothing holds; none is left when it cannot be
-// made whole.
-bool create_whole(const file_ops& files, const std::string& target, std::string_view bytes) {
-    const file_id created = files.create_new(files.context, target);
-    if (created == no_file) return false;
-    scoped_file file(files, created, target);
+// Fills a file just created at path with the bytes, to the disk, and closes
+// it; on failure it is removed again.
+bool fill_new_file(const file_ops& files, file_id created, const std::string& path, std::string_view bytes) {
+    scoped_file file(files, created, path);
     if (!write_all_at(files, file.get(), 0, bytes) || !files.flush(files.context, file.get()) || !file.close()) {
         return false;
     }
@@ -226,9 +224,13 @@ bool create_whole(const file_ops& files, const std::string& target, std::string_
                                       scoped_file& backup, std::string_view bytes, const std::string& path) {
     std::string message = "Unable to create file \"" + path + "\"; its former text is kept in \"" + backup.path() + "\"";
     backup.keep();
+    const auto create_at_target = [&] {
+        const file_id created = files.create_new(files.context, target);
+        return created != no_file && fill_new_file(files, created, target, bytes);
+    };
     if (move_patiently(files, temporary.path(), target)) {
         temporary.keep();
-    } else if (!create_whole(files, target, bytes)) {
+    } else if (!create_at_target()) {
         message += ", the new text in \"" + temporary.path() + "\"";
         temporary.keep();
     }
@@ -299,12 +301,7 @@ void write_whole_file(const file_ops& files, const std::string& path, file_origi
         if (path.empty()) cannot_create(path);
         const file_id created = files.create_new(files.context, path);
         if (created == no_file) cannot_create(path);
-        scoped_file file(files, created, path);
-        if (!write_all_at(files, file.get(), 0, bytes) || !files.flush(files.context, file.get()) ||
-            !file.close()) {
-            write_error();
-        }
-        file.keep();
+        if (!fill_new_file(files, created, path, bytes)) write_error();
     } else {
         // A file that cannot be written, or has changed, is refused before
         // anything is made beside it.

@@ -83,9 +83,22 @@ std::vector<std::string> crlf_lines(const std::string& output) {
     return lines;
 }
 
-std::string read_program(const std::string& path) {
-    HANDLE file = CreateFileW(utf16_of(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + path);
+// Names of folders beyond the ANSI code page, and paths beyond MAX_PATH,
+// made and read through the wide calls.
+fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::wstring long_form(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
+
+void make_folders(const fs::path& path) {
+    if (GetFileAttributesW(long_form(path).c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    make_folders(path.parent_path());
+    ASSERT_TRUE(CreateDirectoryW(long_form(path).c_str(), nullptr)) << GetLastError();
+}
+
+std::string read_wide(const fs::path& path) {
+    HANDLE file = CreateFileW(long_form(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<no file>";
     std::string bytes;
     char buffer[65536];
     DWORD got = 0;
@@ -96,7 +109,8 @@ std::string read_program(const std::string& path) {
 
 // The address ranges of the executable's code sections, relative to its base.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> code_sections(const std::string& program) {
-    const std::string image = read_program(program);
+    const std::string image = read_wide(utf8_path(program));
+    if (image.size() < sizeof(IMAGE_DOS_HEADER)) throw std::runtime_error("cannot read " + program);
     IMAGE_DOS_HEADER dos;
     std::memcpy(&dos, image.data(), sizeof dos);
     IMAGE_NT_HEADERS32 nt;
@@ -481,30 +495,6 @@ TEST_F(Cfgraise, PathOf258CharactersIsWritten) {
     EXPECT_EQ(result.output, "File: " + deep_cfg + "\r\n");
     EXPECT_EQ(read_bytes(deep_cfg), graphics("2048"));
     EXPECT_EQ(std::distance(fs::directory_iterator(deep_folder), fs::directory_iterator()), 1);
-}
-
-// Names of folders beyond the ANSI code page, and paths beyond MAX_PATH,
-// made and read through the wide calls.
-fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
-std::wstring long_form(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
-
-void make_folders(const fs::path& path) {
-    if (GetFileAttributesW(long_form(path).c_str()) != INVALID_FILE_ATTRIBUTES) return;
-    make_folders(path.parent_path());
-    ASSERT_TRUE(CreateDirectoryW(long_form(path).c_str(), nullptr)) << GetLastError();
-}
-
-std::string read_wide(const fs::path& path) {
-    HANDLE file = CreateFileW(long_form(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<no file>";
-    std::string bytes(1 << 16, '\0');
-    DWORD got = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    bytes.resize(got);
-    return bytes;
 }
 
 void write_wide(const fs::path& path, const std::string& bytes) {

@@ -18,12 +18,10 @@ namespace {
     throw std::runtime_error(what + " failed, error " + std::to_string(GetLastError()));
 }
 
-std::wstring wide(const std::string& utf8) { return utf16_of(utf8); }
-
 std::wstring environment_block(const std::vector<std::string>& entries) {
     std::wstring block;
     for (const std::string& entry : entries) {
-        block += wide(entry);
+        block += utf16_of(entry);
         block += L'\0';
     }
     if (entries.empty()) block += L'\0';
@@ -79,11 +77,11 @@ started start(const std::string& program, const std::string& arguments, wchar_t*
     startup.hStdInput = nothing;
     startup.hStdOutput = write_end;
     startup.hStdError = nothing;
-    std::wstring command = L"\"" + wide(program) + L"\"";
-    if (!arguments.empty()) command += L" " + wide(arguments);
-    const std::wstring folder = wide(current_folder);
+    std::wstring command = L"\"" + utf16_of(program) + L"\"";
+    if (!arguments.empty()) command += L" " + utf16_of(arguments);
+    const std::wstring folder = utf16_of(current_folder);
     started run;
-    if (!CreateProcessW(wide(program).c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment,
+    if (!CreateProcessW(utf16_of(program).c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &run.process)) {
         fail("CreateProcess of " + program);
     }
