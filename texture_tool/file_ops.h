@@ -13,6 +13,10 @@ enum class path_kind : unsigned char { absent, file, directory };
 
 using file_id = std::intptr_t;
 inline constexpr file_id no_file = -1;
+// What an open gives instead of a file when another program has the file
+// open for now in a way that excludes this open (a scanner, a backup or
+// sync program reading it); trying again later may succeed.
+inline constexpr file_id file_held = -2;
 
 // What tells one state of a file from another: which file it is, how long,
 // when it was last written, and how many names it has.
@@ -34,7 +38,6 @@ enum class replace_result : unsigned char {
     target_kept,      // nothing moved: the target is as it was
     target_at_backup, // the old file is at the backup name only; the target name is free
     held,             // another program has one of the files open for now; nothing moved
-    failed,           // any other refusal; nothing moved
 };
 
 // The Windows errors of a failed ReplaceFile that say where the files are,
@@ -48,12 +51,10 @@ inline constexpr std::uint32_t unable_to_move_replacement = 1176;  // the target
 inline constexpr std::uint32_t unable_to_move_replacement_2 = 1177;  // the target is at the backup name
 }  // namespace replace_error
 
-// Any other error leaves both files at their names, as documented.
+// Any other error (a share that refuses a step of the merge, say) leaves
+// both files at their names, as documented.
 constexpr replace_result replace_result_of(std::uint32_t error) {
     switch (error) {
-        case replace_error::unable_to_remove_replaced:
-        case replace_error::unable_to_move_replacement:
-            return replace_result::target_kept;
         case replace_error::unable_to_move_replacement_2:
             return replace_result::target_at_backup;
         case replace_error::sharing_violation:
@@ -61,13 +62,14 @@ constexpr replace_result replace_result_of(std::uint32_t error) {
         case replace_error::access_denied:
             return replace_result::held;
         default:
-            return replace_result::failed;
+            return replace_result::target_kept;
     }
 }
 
 struct file_ops {
     void* context;  // handed to every operation as is
     path_kind (*probe)(void* context, const std::string& path);
+    // The opens give file_held while another program's open excludes them.
     // An existing file for reading; others may read it meanwhile, none write.
     file_id (*open_read)(void* context, const std::string& path);
     // An existing file for reading and writing, shared with nobody, left

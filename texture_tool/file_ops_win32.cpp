@@ -32,19 +32,23 @@ std::string narrow(std::wstring_view units) {
     return text_from_utf16(std::u16string(units.begin(), units.end()));
 }
 
-// A path as the wide calls take it: unchanged while it fits MAX_PATH, else
-// made full and put in the "\\?\" form, which takes up to 32767 characters.
-// GetFullPathNameW does what the system does to a short path (separators
-// collapsed, "." and ".." resolved), which the "\\?\" form would skip.
+// A path as the wide calls take it: unchanged while its full form fits
+// MAX_PATH, else the full form as "\\?\", which takes up to 32767
+// characters. The limit applies to the full path, so a short relative path
+// (or an APPDATA of ".") can be too long once the current folder is put
+// before it. GetFullPathNameW does what the system does to a short path
+// (separators collapsed, "." and ".." resolved), which the "\\?\" form
+// would skip.
 std::wstring system_path(const std::string& path) {
     std::wstring name = wide(path);
-    if (name.size() < MAX_PATH || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
+    if (name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
     const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return name;
     std::wstring full(needed, L'\0');
     const DWORD length = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) return name;
     full.resize(length);
+    if (full.size() < MAX_PATH) return name;
     if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
@@ -57,9 +61,14 @@ path_kind probe(void*, const std::string& path) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? path_kind::directory : path_kind::file;
 }
 
+// A refusal because another program has the file open is told apart, so
+// that it can be waited out.
 file_id open_existing(const std::string& path, DWORD access, DWORD sharing) {
-    return from_handle(CreateFileW(system_path(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    const HANDLE file = CreateFileW(system_path(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return from_handle(file);
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? file_held : no_file;
 }
 
 file_id open_read(void*, const std::string& path) { return open_existing(path, GENERIC_READ, FILE_SHARE_READ); }

@@ -36,6 +36,18 @@ bool patiently(const file_ops& files, Attempt attempt) {
     return false;
 }
 
+// The open, tried again while another program's open excludes it; a hold
+// that outlasts the tries gives no file, as any other refusal does.
+file_id open_patiently(const file_ops& files, file_id (*open)(void*, const std::string&), const std::string& path) {
+    file_id file = open(files.context, path);
+    for (unsigned pause : retry_pauses) {
+        if (file != file_held) break;
+        files.pause(files.context, pause);
+        file = open(files.context, path);
+    }
+    return file == file_held ? no_file : file;
+}
+
 bool remove_patiently(const file_ops& files, const std::string& path) {
     return patiently(files, [&] {
         return files.remove(files.context, path) || files.probe(files.context, path) == path_kind::absent;
@@ -76,7 +88,7 @@ bool write_all_at(const file_ops& files, file_id file, std::uint64_t offset, std
 // still reached by the same final path, which is not asked again.
 file_origin look_at(const file_ops& files, const std::string& path, bool final_path_known) {
     file_origin origin;
-    const file_id file = files.open_read(files.context, path);
+    const file_id file = open_patiently(files, files.open_read, path);
     if (file == no_file) return origin;
     origin.present = files.facts(files.context, file, origin.facts);
     if (!final_path_known) origin.final_path = files.final_path(files.context, file);
@@ -90,8 +102,7 @@ file_origin look_at(const file_ops& files, const std::string& path, bool final_p
 // the one that was read, as it was.
 file_id open_unchanged(const file_ops& files, const std::string& target, const file_origin& origin,
                        const std::string& path, bool guarded = false) {
-    const file_id file = guarded ? files.open_guard(files.context, target)
-                                 : files.open_exclusive(files.context, target);
+    const file_id file = open_patiently(files, guarded ? files.open_guard : files.open_exclusive, target);
     if (file == no_file) cannot_create(path);
     file_facts now;
     if (!files.facts(files.context, file, now) || !now.same_state(origin.facts)) {
@@ -238,7 +249,9 @@ bool fill_new_file(const file_ops& files, file_id created, const std::string& pa
 }
 
 // True when the file was replaced; false when a replacement cannot keep
-// it what it is, or could not be made and left everything as it was.
+// it what it is, or could not be made and left everything as it was (any
+// refusal but the one that moves the file away leaves both files at their
+// names, so the write in place is safe then).
 bool replace_through_temporary(const file_ops& files, const std::string& target,
                                const file_origin& origin, std::string_view bytes,
                                const std::string& path) {
@@ -267,16 +280,14 @@ bool replace_through_temporary(const file_ops& files, const std::string& target,
         case replace_result::target_at_backup:
             if (move_patiently(files, backup.path(), target)) return false;
             recover_from_backup(files, target, temporary, backup, bytes, path);
-        case replace_result::failed:
-            break;
     }
-    cannot_create(path);
+    return false;
 }
 
 }  // namespace
 
 std::optional<std::string> read_whole_file(const file_ops& files, const std::string& path, file_origin& origin) {
-    const file_id opened = files.open_read(files.context, path);
+    const file_id opened = open_patiently(files, files.open_read, path);
     if (opened == no_file) {
         // Only a refusal needs telling from an absence.
         if (files.probe(files.context, path) == path_kind::file) cannot_open(path);

@@ -1,4 +1,5 @@
 #include "process_calls.h"
+#include "code_page_text.h"
 #include "wide_text.h"
 
 #ifndef NOMINMAX
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -33,17 +35,16 @@ bool write_console(HANDLE console, std::u16string_view units) {
     return true;
 }
 
-// The ANSI code page, as the output of a single-byte program always was: a
-// character the code page lacks becomes "?", never a look-alike letter that
-// would name another folder.
-std::string in_ansi_code_page(std::u16string_view units) {
-    if (units.empty()) return {};
-    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
-    const int length = static_cast<int>(units.size());
-    const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, "?", nullptr);
-    std::string bytes(static_cast<std::size_t>(std::max(needed, 0)), '\0');
-    if (needed > 0) WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(), needed, "?", nullptr);
-    return bytes;
+static_assert(code_page::no_best_fit_chars == WC_NO_BEST_FIT_CHARS && code_page::utf8 == CP_UTF8 &&
+              code_page::utf7 == CP_UTF7);
+
+int convert_to_multi_byte(unsigned page, unsigned long flags, const char16_t* units, int count, char* bytes,
+                          int size, const char* default_char, int* used_default) {
+    BOOL used = FALSE;
+    const int put = WideCharToMultiByte(page, flags, reinterpret_cast<const wchar_t*>(units), count, bytes, size,
+                                        default_char, used_default ? &used : nullptr);
+    if (used_default) *used_default = used;
+    return put;
 }
 
 bool is_ascii(std::string_view text) {
@@ -79,7 +80,7 @@ std::string platform_environment_block() {
 
 // On a console the text shows as it is; into a file or a pipe it goes in
 // the ANSI code page, byte for byte what a batch file that captures the
-// line has always read.
+// line has always read. A text that cannot be converted is not written.
 bool platform_write_output(std::string_view text) {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
@@ -87,7 +88,11 @@ bool platform_write_output(std::string_view text) {
     if (is_ascii(text)) return write_ascii(output, console, text);
     try {
         const std::u16string units = utf16_from_text(text);
-        return console ? write_console(output, units) : write_bytes(output, in_ansi_code_page(units));
+        if (console) return write_console(output, units);
+        // The code page by number, so that the arguments suit it: where the
+        // ANSI code page is UTF-8, the conversion takes no default character.
+        const std::optional<std::string> bytes = in_code_page(units, GetACP(), convert_to_multi_byte);
+        return bytes && write_bytes(output, *bytes);
     } catch (const std::bad_alloc&) {
         return false;
     }

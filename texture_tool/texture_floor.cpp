@@ -5,6 +5,7 @@
 #include "process_calls.h"
 #include "code_addresses.h"
 #include "tool_failure.h"
+#include "wide_text.h"
 
 #include <exception>
 #include <new>
@@ -20,22 +21,37 @@ std::string environment_value(std::string_view name) {
     return std::string(find_environment_value(platform_environment_block(), name));
 }
 
-void raise_to_floor(std::int32_t floor) {
-    MIN = floor;
-
+void print_file_line(std::string_view shown) {
     std::string line(console_prefix);
-    line += environment_value(environment_name);
-    line += config_path_tail;
+    line += shown;
     line += "\r\n";
     if (!platform_write_output(line)) {
         raise_failure(failure_kind::console_write, "Unable to write to standard output");
     }
+}
 
-    std::string path = environment_value(environment_name);
-    path += config_path_tail;
+void raise_file(std::string path) {
     CFG = ini_open(std::move(path));
     WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
     if (WERT < MIN) ini_write_int(CFG, graphics_section, texture_entry, MIN);
+}
+
+void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
+    MIN = floor;
+    if (arguments.empty()) {
+        print_file_line(environment_value(environment_name) + std::string(config_path_tail));
+        std::string path = environment_value(environment_name);
+        path += config_path_tail;
+        raise_file(std::move(path));
+        return;
+    }
+    // The path as given: Explorer passes full paths, a command prompt's
+    // relative ones start at its current folder.
+    for (const char16_t* argument : arguments) {
+        std::string path = text_from_utf16(argument);
+        print_file_line(path);
+        raise_file(std::move(path));
+    }
 }
 
 // Failures of the language run time carry no addresses of their own; they
@@ -49,9 +65,9 @@ void report_here(failure_kind kind, std::string message) {
 
 }  // namespace
 
-int run_texture_floor(std::int32_t floor) {
+int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
     try {
-        raise_to_floor(floor);
+        raise_to_floor(floor, arguments);
         return exit_completed;
     } catch (const tool_failure& failure) {
         write_failure_report(failure, platform_write_output);

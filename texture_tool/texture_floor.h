@@ -5,6 +5,7 @@
 #include "ini_document.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 inline constexpr std::string_view console_prefix = "File: ";
@@ -22,5 +23,8 @@ extern ini_document CFG;   // the configuration file
 extern std::int32_t WERT;  // the value read from it
 
 // The whole run; returns the exit status. Any failure is reported on
-// standard output.
-int run_texture_floor(std::int32_t floor);
+// standard output. Without arguments the file is the one under APPDATA;
+// each argument (NUL-ended UTF-16, as Windows hands them over, e.g. the
+// files dropped on the program in Explorer) names a file to raise instead,
+// in order, each with its own file line; the first failure ends the run.
+int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments = {});

@@ -35,6 +35,8 @@ bool fails(void* context, file_step step) {
     return step_fails(context, step) || by_operation;
 }
 
+file_id refused_open(void* context) { return plan_of(context).failing_opens_held ? file_held : no_file; }
+
 path_kind probe(void* context, const std::string& path) {
     note(context, "probe", path);
     return beneath(context).probe(beneath(context).context, path);
@@ -42,13 +44,13 @@ path_kind probe(void* context, const std::string& path) {
 
 file_id open_read(void* context, const std::string& path) {
     note(context, "open_read", path);
-    if (fails(context, file_step::open_read)) return no_file;
+    if (fails(context, file_step::open_read)) return refused_open(context);
     return beneath(context).open_read(beneath(context).context, path);
 }
 
 file_id open_exclusive(void* context, const std::string& path) {
     note(context, "open_exclusive", path);
-    if (fails(context, file_step::open_exclusive)) return no_file;
+    if (fails(context, file_step::open_exclusive)) return refused_open(context);
     const file_id file = beneath(context).open_exclusive(beneath(context).context, path);
     fault_plan& plan = plan_of(context);
     plan.written_file = file;
@@ -58,7 +60,7 @@ file_id open_exclusive(void* context, const std::string& path) {
 
 file_id open_guard(void* context, const std::string& path) {
     note(context, "open_guard", path);
-    if (fails(context, file_step::open_guard)) return no_file;
+    if (fails(context, file_step::open_guard)) return refused_open(context);
     return beneath(context).open_guard(beneath(context).context, path);
 }
 

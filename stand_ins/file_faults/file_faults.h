@@ -51,6 +51,9 @@ struct fault_plan {
     // failed by fail_at puts none.
     long fail_operation = -1;
     long operations = 0;
+    // A failing open of an existing file reports another program's hold
+    // (file_held) rather than a refusal.
+    bool failing_opens_held = false;
     // Every new file whose name ends in ".tmp" is refused, as by a folder
     // that takes no new file.
     bool refuse_temporary = false;

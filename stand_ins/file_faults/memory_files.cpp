@@ -106,7 +106,7 @@ replace_result replace(void* c, const std::string& target, const std::string& re
     auto& m = self(c);
     if (!m.files.count(replacement) || m.read_only.count(target) ||
         m.directories.count(target))
-        return replace_result::failed;
+        return replace_result::target_kept;
     m.files[target] = std::move(m.files[replacement]);
     m.files.erase(replacement);
     ++m.versions[target];
