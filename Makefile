@@ -47,8 +47,12 @@ windows-kit: win32-configure
 check-reproducible: deps
 	scripts/check-reproducible
 
-# The prefix is made once, before the tests start in parallel.
+# The prefix is made once, before the tests start in parallel: 64-bit, the
+# programs under WoW64 as on a pilot's Windows (a 32-bit one left by an
+# earlier build is made anew).
 wine-prefix: deps
+	@if [ -f $(PREFIX)/system.reg ] && ! grep -qx '#arch=win64' $(PREFIX)/system.reg; then \
+	  WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; rm -rf $(PREFIX); fi
 	@mkdir -p $(PREFIX)
 	@$(WINE) wineboot -i >/dev/null 2>&1 || true
 

@@ -14,10 +14,13 @@ HANDLE saved_handle = nullptr;
 long taken = 0;        // bytes of the capture already handed out
 
 void open_capture_file() {
-    char folder[MAX_PATH];
-    char path[MAX_PATH];
-    if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "gbo", 0, path)) return;
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+    // Wide calls, so that a temporary folder the ANSI code page cannot
+    // name (C:\Users\Jörg\... where it is not 1252) works too.
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || !GetTempFileNameW(folder, L"gbo", 0, path)) return;
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
                               nullptr);

@@ -6,14 +6,19 @@
 //   SKIP name: reason         ("SKIP (Wine) name: ..." where Wine differs)
 // then "N passed, M failed, K skipped". Exit status 0 when nothing failed.
 //
-// A line of tests.txt:  name | status | text | environment | command
+// A line of tests.txt:  name | status | text | environment | command [| needs]
 //   status       the exit status that passes (empty: 0); 77 always skips
 //   text         what the test's output must hold (empty: anything)
 //   environment  NAME=value set for the test (empty: none)
 //   command      the program, relative to the kit, and its arguments;
 //                %KIT% is the kit's folder, %WORK% a scratch folder in it.
+//   needs        stand-in-simconnect: the test binds the kit's stand-in
+//                SimConnect beside payload.gau, which Windows passes over
+//                where the real client is installed; the test then skips.
 // A test that skips exits with 77 and says why in its last line that
-// begins with "SKIP".
+// begins with "SKIP". On a console the lines are written as UTF-16, so
+// that a folder name shows whatever the console's code page; into a file or
+// a pipe they go as UTF-8, as results.txt holds them.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -83,7 +88,23 @@ struct kit_test {
     std::string text;
     std::string environment;
     std::string command;
+    std::string needs;
 };
+
+void write_out(HANDLE output, const std::string& text) {
+    DWORD mode = 0;
+    if (GetConsoleMode(output, &mode)) {
+        const std::wstring units = wide(text);
+        DWORD put = 0;
+        WriteConsoleW(output, units.data(), DWORD(units.size()), &put, nullptr);
+        return;
+    }
+    DWORD put = 0;
+    WriteFile(output, text.data(), DWORD(text.size()), &put, nullptr);
+}
+
+void say(const std::string& line) { write_out(GetStdHandle(STD_OUTPUT_HANDLE), line + "\r\n"); }
+void complain(const std::string& line) { write_out(GetStdHandle(STD_ERROR_HANDLE), "kit_runner: " + line + "\r\n"); }
 
 std::vector<kit_test> read_tests(const std::string& list) {
     std::vector<kit_test> tests;
@@ -91,11 +112,12 @@ std::vector<kit_test> read_tests(const std::string& list) {
         const std::string line = trimmed(raw);
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string> fields = split(line, '|');
-        if (fields.size() != 5) {
-            std::fprintf(stderr, "kit_runner: not a test line: %s\n", line.c_str());
+        if (fields.size() != 5 && fields.size() != 6) {
+            complain("not a test line: " + line);
             std::exit(2);
         }
-        kit_test test{trimmed(fields[0]), 0, trimmed(fields[2]), trimmed(fields[3]), trimmed(fields[4])};
+        kit_test test{trimmed(fields[0]), 0, trimmed(fields[2]), trimmed(fields[3]), trimmed(fields[4]),
+                      fields.size() == 6 ? trimmed(fields[5]) : std::string()};
         if (!trimmed(fields[1]).empty()) test.status = DWORD(std::stoul(trimmed(fields[1])));
         tests.push_back(test);
     }
@@ -210,6 +232,44 @@ outcome run(const kit_test& test, const std::string& kit, const std::string& wor
     return {'P', {}};
 }
 
+// Whether Windows binds SimConnect's assembly without the kit's private
+// copy: an activation context made from a manifest that depends on the
+// identity the stand-in carries, in a folder that holds no assembly, is
+// found only among the installed (shared) assemblies. Windows searches
+// those before a module's own folder, so payload.gau then binds the real
+// client, not the stand-in.
+bool shared_simconnect_installed(const std::string& kit, const std::string& work) {
+    const std::optional<std::string> manifest =
+        read_file(wide(kit + "\\dist\\Microsoft.FlightSimulator.SimConnect.manifest"));
+    if (!manifest) return false;
+    const std::size_t start = manifest->find("<assemblyIdentity");
+    const std::size_t end = manifest->find("/>", start);
+    if (start == std::string::npos || end == std::string::npos) return false;
+    const std::string probe_folder = work + "\\shared_assembly_probe";
+    CreateDirectoryW(wide(probe_folder).c_str(), nullptr);
+    const std::string probe = probe_folder + "\\probe.manifest";
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
+        "  <dependency><dependentAssembly>" + manifest->substr(start, end + 2 - start) +
+        "</dependentAssembly></dependency>\r\n</assembly>\r\n";
+    const HANDLE file = CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD put = 0;
+    const bool written = WriteFile(file, text.data(), DWORD(text.size()), &put, nullptr) && put == text.size();
+    CloseHandle(file);
+    if (!written) return false;
+    const std::wstring source = wide(probe);
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.lpSource = source.c_str();
+    const HANDLE context = CreateActCtxW(&request);
+    if (context == INVALID_HANDLE_VALUE) return false;
+    ReleaseActCtx(context);
+    return true;
+}
+
 std::string result_line(const kit_test& test, const outcome& result) {
     switch (result.kind) {
         case 'P': return "PASS " + test.name;
@@ -238,26 +298,34 @@ int main() {
 
     const std::optional<std::string> list = read_file(wide(kit + "\\tests.txt"));
     if (!list) {
-        std::fprintf(stderr, "kit_runner: cannot read %s\\tests.txt\n", kit.c_str());
+        complain("cannot read " + kit + "\\tests.txt");
         return 2;
     }
     const std::vector<kit_test> tests = read_tests(*list);
+    const bool real_simconnect = shared_simconnect_installed(kit, work);
 
-    std::string results = "Windows test kit on " + windows_version() + ", " + local_time() + "\r\n";
-    std::printf("%s", results.c_str());
-    std::fflush(stdout);
+    const std::string heading = "Windows test kit on " + windows_version() + ", " + local_time();
+    std::string results = heading + "\r\n";
+    say(heading);
     unsigned passed = 0, failed = 0, skipped = 0;
     for (const kit_test& test : tests) {
-        const outcome result = run(test, kit, work);
+        outcome result;
+        if (test.needs == "stand-in-simconnect" && real_simconnect) {
+            result = {'S', "the real SimConnect client is installed side by side, and Windows binds it before "
+                           "the kit's stand-in beside payload.gau"};
+        } else if (!test.needs.empty() && test.needs != "stand-in-simconnect") {
+            result = {'F', "tests.txt names an unknown need: " + test.needs};
+        } else {
+            result = run(test, kit, work);
+        }
         (result.kind == 'P' ? passed : result.kind == 'F' ? failed : skipped) += 1;
         const std::string line = result_line(test, result);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        say(line);
         results += line + "\r\n";
     }
     const std::string summary = std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
                                 std::to_string(skipped) + " skipped";
-    std::printf("%s\n", summary.c_str());
+    say(summary);
     results += summary + "\r\nFinished " + local_time() + "\r\n";
 
     const HANDLE file = CreateFileW(wide(kit + "\\results.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -265,7 +333,7 @@ int main() {
     DWORD put = 0;
     if (file == INVALID_HANDLE_VALUE || !WriteFile(file, results.data(), DWORD(results.size()), &put, nullptr) ||
         put != results.size()) {
-        std::fprintf(stderr, "kit_runner: cannot write results.txt\n");
+        complain("cannot write results.txt");
         failed += 1;
     }
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);

@@ -8,7 +8,8 @@
 //   folder set;
 // - with SimConnect.dll beside it and on the DLL search path but no
 //   assembly there (and none installed), the module is refused.
-// Wine binds no assembly from a module's manifest: there the test skips.
+// Wine binds the private assembly too, but loads a module whose assembly
+// is missing: there the test checks the binding and skips the refusal.
 //   payload_assembly_test FOLDER WORK_FOLDER
 // FOLDER holds payload.gau with the private assembly beside it.
 
@@ -67,10 +68,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: payload_assembly_test FOLDER WORK_FOLDER\n");
         return 2;
     }
-    if (under_wine()) {
-        std::printf("SKIP (Wine) it binds no side-by-side assembly from a module's manifest\n");
-        return skipped;
-    }
     if (assembly_installed()) {
         std::printf("SKIP the SimConnect assembly is installed in WinSxS, which Windows binds before any private one\n");
         return skipped;
@@ -89,6 +86,11 @@ int main(int argc, char** argv) {
     }
     FreeLibrary(module);
     std::printf("loads with the private assembly beside it, SimConnect.dll bound from it\n");
+    if (under_wine()) {
+        std::printf("SKIP (Wine) it loads a module whose manifest names an assembly that is missing, "
+                    "which Windows refuses\n");
+        return skipped;
+    }
 
     // SimConnect.dll beside it and on the DLL search path, but no assembly.
     CreateDirectoryW(work.c_str(), nullptr);

@@ -44,7 +44,7 @@ echo "full disk: $(df -k "$work/full" | awk 'NR==2 {print $4}') KiB free;" \
      "second disk: $(df -i "$work/no_inodes" | awk 'NR==2 {print $4}') inodes free"
 
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-wine "$program" "--tools=$tools" "--full=$(windows_path "$work/full")" \
+"$(dirname "$0")/../../scripts/wine-run" "$WINEPREFIX" "$program" "--tools=$tools" "--full=$(windows_path "$work/full")" \
      "--no-inodes=$(windows_path "$work/no_inodes")" "--roomy=$(windows_path "$work/roomy")"
 status=$?
 wineserver -k 2>/dev/null

@@ -55,12 +55,12 @@ std::string graphics(const std::string& value) {
 // The file's last write time, or nothing when it is not there.
 std::optional<ULONGLONG> written_at(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!GetFileAttributesExW(utf16_of(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 void set_written_long_ago(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+    HANDLE file = CreateFileW(utf16_of(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SYSTEMTIME when{2001, 1, 1, 1, 12, 0, 0, 0};
@@ -68,6 +68,18 @@ void set_written_long_ago(const std::string& path) {
     SystemTimeToFileTime(&when, &stamp);
     SetFileTime(file, nullptr, nullptr, &stamp);
     CloseHandle(file);
+}
+
+// What a redirected run writes for a text: its bytes in the ANSI code page
+// (every letter of the test's own folders is one the code page holds).
+std::string redirected(const std::string& text) {
+    const std::wstring units = utf16_of(text);
+    if (units.empty()) return {};
+    const int length = static_cast<int>(units.size());
+    const int needed = WideCharToMultiByte(CP_ACP, 0, units.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(needed), '\0');
+    WideCharToMultiByte(CP_ACP, 0, units.data(), length, bytes.data(), needed, nullptr, nullptr);
+    return bytes;
 }
 
 std::vector<std::string> crlf_lines(const std::string& output) {
@@ -85,8 +97,6 @@ std::vector<std::string> crlf_lines(const std::string& output) {
 
 // Names of folders beyond the ANSI code page, and paths beyond MAX_PATH,
 // made and read through the wide calls.
-fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
 std::wstring long_form(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
 
 void make_folders(const fs::path& path) {
@@ -133,9 +143,9 @@ std::vector<char> security_of(const std::string& path) {
     constexpr SECURITY_INFORMATION parts =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     DWORD needed = 0;
-    GetFileSecurityA(path.c_str(), parts, nullptr, 0, &needed);
+    GetFileSecurityW(utf16_of(path).c_str(), parts, nullptr, 0, &needed);
     std::vector<char> descriptor(needed);
-    if (needed == 0 || !GetFileSecurityA(path.c_str(), parts, descriptor.data(), needed, &needed)) return {};
+    if (needed == 0 || !GetFileSecurityW(utf16_of(path).c_str(), parts, descriptor.data(), needed, &needed)) return {};
     return descriptor;
 }
 
@@ -148,14 +158,14 @@ std::string utf16(const std::string& text, bool little_endian) {
 class Cfgraise : public testing::Test {
 protected:
     scratch_folder folder;
-    std::string appdata = folder.root().string();
+    std::string appdata = utf8_text(folder.root());
     std::string fsx_folder = appdata + "\\Microsoft\\FSX";
     std::string cfg = fsx_folder + "\\fsx.CFG";
 
     static std::string program(const tool_build& build) { return tools_folder + "\\" + build.file; }
 
     void place(const std::string& bytes) {
-        fs::create_directories(fsx_folder);
+        fs::create_directories(utf8_path(fsx_folder));
         write_bytes(cfg, bytes);
         set_written_long_ago(cfg);
     }
@@ -167,7 +177,7 @@ protected:
         return run_tool(program(build), options);
     }
 
-    std::string file_line() const { return "File: " + appdata + "\\Microsoft\\FSX\\fsx.CFG\r\n"; }
+    std::string file_line() const { return redirected("File: " + appdata + "\\Microsoft\\FSX\\fsx.CFG\r\n"); }
 
     // The run failed with this message after printing the file line.
     void expect_failure(const tool_run& result, const std::string& kind, const std::string& message) {
@@ -175,19 +185,20 @@ protected:
         const std::vector<std::string> lines = crlf_lines(result.output);
         ASSERT_GE(lines.size(), 4u) << result.output;
         EXPECT_EQ(lines[0] + "\r\n", file_line());
-        EXPECT_EQ(lines[2], kind + " : " + message);
+        EXPECT_EQ(lines[2], redirected(kind + " : " + message));
     }
 
     void expect_untouched(const std::string& bytes) {
         EXPECT_EQ(read_bytes(cfg), bytes);
         EXPECT_EQ(written_at(cfg), written_at_start);
-        EXPECT_EQ(fs::directory_iterator(fsx_folder)->path().filename(), "fsx.CFG");
-        EXPECT_EQ(std::distance(fs::directory_iterator(fsx_folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
     }
 
     std::vector<std::string> folder_names() const {
         std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(fsx_folder)) names.push_back(item.path().filename().string());
+        for (const auto& item : fs::directory_iterator(utf8_path(fsx_folder))) {
+            names.push_back(utf8_text(item.path().filename()));
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -254,13 +265,13 @@ TEST_F(Cfgraise, RaisesToTheFloorOrLeavesTheFileAlone) {
 TEST_F(Cfgraise, NoFileCreatesTheTwoLines) {
     for (const tool_build& build : builds) {
         SCOPED_TRACE(build.file);
-        fs::create_directories(fsx_folder);
-        fs::remove(cfg);
+        fs::create_directories(utf8_path(fsx_folder));
+        fs::remove(utf8_path(cfg));
         const tool_run result = run(build);
         EXPECT_EQ(result.exit_status, 0u);
         EXPECT_EQ(result.output, file_line());
         EXPECT_EQ(read_bytes(cfg), graphics(std::to_string(build.floor)));
-        EXPECT_EQ(std::distance(fs::directory_iterator(fsx_folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
     }
 }
 
@@ -286,7 +297,7 @@ TEST_F(Cfgraise, FailureReportHasItsFormAndRealCodeAddresses) {
         ASSERT_TRUE(std::regex_match(lines[1], at,
                                      std::regex(R"(An unhandled exception occurred at \$([0-9A-F]{8}) :)")))
             << lines[1];
-        EXPECT_EQ(lines[2], "FileCreateFailure : Unable to create file \"" + cfg + "\"");
+        EXPECT_EQ(lines[2], redirected("FileCreateFailure : Unable to create file \"" + cfg + "\""));
         EXPECT_EQ(lines.back(), "");
 
         const auto sections = code_sections(program(build));
@@ -311,8 +322,8 @@ TEST_F(Cfgraise, FailureReportHasItsFormAndRealCodeAddresses) {
     }
 }
 
-// Runs that differ only in the environment (and arguments) they are given
-// and the file line they print; each raises the file APPDATA leads to.
+// Runs that differ only in the environment they are given and the file
+// line they print; each raises the file APPDATA leads to.
 struct environment_case {
     const char* what;
     std::vector<std::string> (*environment)(const std::string& appdata);
@@ -323,9 +334,8 @@ struct environment_case {
 std::string usual_line(const std::string& appdata) { return "File: " + appdata + "\\Microsoft\\FSX\\fsx.CFG\r\n"; }
 
 const environment_case environment_cases[] = {
-    {"the only output is the file line, whatever the arguments",
-     [](const std::string& appdata) { return std::vector<std::string>{"APPDATA=" + appdata}; },
-     "/? extra arguments", usual_line},
+    {"the only output is the file line",
+     [](const std::string& appdata) { return std::vector<std::string>{"APPDATA=" + appdata}; }, "", usual_line},
     {"the name is matched ignoring case, in its order",
      [](const std::string& appdata) {
          return std::vector<std::string>{"PATH=C:\\windows", "appData=" + appdata, "APPDATA=C:\\elsewhere"};
@@ -343,7 +353,7 @@ TEST_P(CfgraiseEnvironment, PrintsTheLineAndRaisesTheFile) {
     place(graphics("1024"));
     const tool_run result = run(cfgraise, started_with(c.environment(appdata), {}, c.arguments));
     EXPECT_EQ(result.exit_status, 0u);
-    EXPECT_EQ(result.output, c.line(appdata));
+    EXPECT_EQ(result.output, redirected(c.line(appdata)));
     EXPECT_EQ(read_bytes(cfg), graphics("2048"));
 }
 
@@ -364,31 +374,31 @@ TEST_F(Cfgraise, ReadOnlyFileIsReadButNeverReplaced) {
     for (const tool_build& build : builds) {
         SCOPED_TRACE(build.file);
         place(graphics("4096"));
-        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_READONLY);
         remember_time();
         tool_run result = run(build);
         EXPECT_EQ(result.exit_status, 0u);
         EXPECT_EQ(result.output, file_line());
         expect_untouched(graphics("4096"));
-        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_NORMAL);
 
         place(graphics("1024"));
-        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_READONLY);
         remember_time();
         result = run(build);
         expect_failure(result, "FileCreateFailure", "Unable to create file \"" + cfg + "\"");
         expect_untouched(graphics("1024"));
-        EXPECT_TRUE(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_READONLY);
-        SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_TRUE(GetFileAttributesW(utf16_of(cfg).c_str()) & FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
 
 TEST_F(Cfgraise, DirectoryAtThePathFails) {
-    fs::create_directories(cfg);
+    fs::create_directories(utf8_path(cfg));
     const tool_run result = run(cfgraise);
     expect_failure(result, "FileCreateFailure", "Unable to create file \"" + cfg + "\"");
-    EXPECT_TRUE(fs::is_directory(cfg));
-    EXPECT_TRUE(fs::is_empty(cfg));
+    EXPECT_TRUE(fs::is_directory(utf8_path(cfg)));
+    EXPECT_TRUE(fs::is_empty(utf8_path(cfg)));
 }
 
 TEST_F(Cfgraise, FileHeldByAnotherProcess) {
@@ -411,7 +421,7 @@ TEST_F(Cfgraise, FileHeldByAnotherProcess) {
         SCOPED_TRACE(h.what);
         place(graphics(h.value));
         remember_time();
-        HANDLE held = CreateFileA(cfg.c_str(), GENERIC_READ, h.share, nullptr, OPEN_EXISTING,
+        HANDLE held = CreateFileW(utf16_of(cfg).c_str(), GENERIC_READ, h.share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         const tool_run result = run(cfgraise);
@@ -438,15 +448,15 @@ TEST_F(Cfgraise, RefusedOutputStopsTheRunBeforeTheFile) {
 
 TEST_F(Cfgraise, RewriteKeepsTheFileAttributes) {
     place(graphics("1024"));
-    SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-    if (!(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_HIDDEN)) {
+    SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    if (!(GetFileAttributesW(utf16_of(cfg).c_str()) & FILE_ATTRIBUTE_HIDDEN)) {
         GTEST_SKIP() << "this file system keeps no hidden attribute";
     }
     const tool_run result = run(cfgraise);
     EXPECT_EQ(result.exit_status, 0u);
     EXPECT_EQ(read_bytes(cfg), graphics("2048"));
-    EXPECT_TRUE(GetFileAttributesA(cfg.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(GetFileAttributesW(utf16_of(cfg).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // A second hard link stays a name of the file that gets the value. (A
@@ -455,7 +465,7 @@ TEST_F(Cfgraise, RewriteKeepsTheFileAttributes) {
 TEST_F(Cfgraise, HardLinkAtThePathKeepsItsFile) {
     const std::string other = fsx_folder + "\\other.CFG";
     place(graphics("1024"));
-    ASSERT_TRUE(CreateHardLinkA(other.c_str(), cfg.c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW(utf16_of(other).c_str(), utf16_of(cfg).c_str(), nullptr));
     const std::vector<char> security = security_of(cfg);
     const tool_run result = run(cfgraise);
     EXPECT_EQ(result.exit_status, 0u) << result.output;
@@ -477,24 +487,6 @@ TEST(GivenFolder, IsRaisedToTheFloor) {
     const tool_run result = run_tool(tools_folder + "\\cfgraise.exe", options);
     EXPECT_EQ(result.exit_status, 0u) << result.output;
     EXPECT_EQ(result.output, "File: " + fixture_folder + "\\Microsoft\\FSX\\fsx.CFG\r\n");
-}
-
-// 258 characters: room for the path, none for a temporary name beside it
-// in the plain form.
-TEST_F(Cfgraise, PathOf258CharactersIsWritten) {
-    const std::size_t tail = std::string("\\Microsoft\\FSX\\fsx.CFG").size();
-    const std::string deep = appdata + "\\" + std::string(258 - tail - appdata.size() - 1, 'd');
-    ASSERT_EQ(deep.size() + tail, 258u);
-    const std::string deep_folder = deep + "\\Microsoft\\FSX";
-    const std::string deep_cfg = deep_folder + "\\fsx.CFG";
-    ASSERT_TRUE(fs::create_directories(deep_folder));
-    write_bytes(deep_cfg, graphics("1024"));
-    launch_options options = started_with({"APPDATA=" + deep});
-    const tool_run result = run(cfgraise, options);
-    EXPECT_EQ(result.exit_status, 0u) << result.output;
-    EXPECT_EQ(result.output, "File: " + deep_cfg + "\r\n");
-    EXPECT_EQ(read_bytes(deep_cfg), graphics("2048"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(deep_folder), fs::directory_iterator()), 1);
 }
 
 void write_wide(const fs::path& path, const std::string& bytes) {
@@ -536,6 +528,25 @@ std::size_t entries_in(const fs::path& folder) {
     return count;
 }
 
+// 258 characters: room for the path, none for a temporary name beside it
+// in the plain form.
+TEST_F(Cfgraise, PathOf258CharactersIsWritten) {
+    const std::size_t tail = std::string("\\Microsoft\\FSX\\fsx.CFG").size();
+    const std::string deep = appdata + "\\" + std::string(258 - tail - appdata.size() - 1, 'd');
+    ASSERT_EQ(deep.size() + tail, 258u);
+    const std::string deep_folder = deep + "\\Microsoft\\FSX";
+    const std::string deep_cfg = deep_folder + "\\fsx.CFG";
+    // Its folder has 250 characters, more than CreateDirectory takes plainly.
+    make_folders(utf8_path(deep_folder));
+    write_wide(utf8_path(deep_cfg), graphics("1024"));
+    launch_options options = started_with({"APPDATA=" + deep});
+    const tool_run result = run(cfgraise, options);
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(result.output, redirected("File: " + deep_cfg + "\r\n"));
+    EXPECT_EQ(read_wide(utf8_path(deep_cfg)), graphics("2048"));
+    EXPECT_EQ(entries_in(utf8_path(deep_folder)), 1u);
+}
+
 // A user name that the ANSI code page holds only in part: the file is found
 // and raised; the line, redirected, carries the code page's bytes, with "?"
 // for each letter it lacks.
@@ -549,7 +560,8 @@ TEST_F(Cfgraise, UserNameBeyondTheAnsiCodePage) {
 
     const tool_run result = run(cfgraise, started_with({"APPDATA=" + roaming}));
     EXPECT_EQ(result.exit_status, 0u) << result.output;
-    EXPECT_EQ(result.output, "File: " + appdata + "\\Users\\?ukasz_\xE9_??\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG\r\n");
+    EXPECT_EQ(result.output,
+              redirected("File: " + appdata) + "\\Users\\?ukasz_\xE9_??\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG\r\n");
     EXPECT_EQ(read_wide(folder_path / "fsx.CFG"), graphics("2048"));
     EXPECT_EQ(entries_in(folder_path), 1u);
 }
@@ -565,10 +577,110 @@ TEST_F(Cfgraise, PathOfAbout300CharactersIsRaised) {
 
     const tool_run result = run(cfgraise, started_with({"APPDATA=" + deep}));
     EXPECT_EQ(result.exit_status, 0u) << result.output;
-    EXPECT_EQ(result.output, "File: " + deep + "\\Microsoft\\FSX\\fsx.CFG\r\n");
+    EXPECT_EQ(result.output, redirected("File: " + deep + "\\Microsoft\\FSX\\fsx.CFG\r\n"));
     EXPECT_EQ(read_wide(folder_path / "fsx.CFG"), graphics("2048"));
     EXPECT_EQ(entries_in(folder_path), 1u);
     remove_tree(utf8_path(appdata + "\\" + std::string(40, 'p')));
+}
+
+// A relative APPDATA is taken from the current folder; where the two make
+// a path beyond MAX_PATH though the given one is short, the long form is
+// still chosen, on the full path.
+TEST_F(Cfgraise, RelativeAppdataBeyondMaxPathOnceMadeFull) {
+    const std::string current = appdata + "\\" + std::string(200 - appdata.size() - 1, 'c');
+    const std::string relative = std::string(40, 'r');
+    const fs::path folder_path = utf8_path(current + "\\" + relative + "\\Microsoft\\FSX");
+    make_folders(folder_path);
+    write_wide(folder_path / "fsx.CFG", graphics("1024"));
+    const std::string given = relative + "\\Microsoft\\FSX\\fsx.CFG";
+    ASSERT_LT(given.size(), 100u);
+    ASSERT_GT(current.size() + 1 + given.size(), 259u);
+
+    const tool_run result = run(cfgraise, started_with({"SystemRoot=C:\\windows", "APPDATA=" + relative}, current));
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(result.output, redirected("File: " + given + "\r\n"));
+    EXPECT_EQ(read_wide(folder_path / "fsx.CFG"), graphics("2048"));
+    EXPECT_EQ(entries_in(folder_path), 1u);
+}
+
+// Files named as arguments, as Explorer names the files dropped on the
+// program (the Steam edition's fsx.cfg, say): each is raised in order after
+// a file line that shows it as given; the file under APPDATA is left alone,
+// and after the first failure no later file is touched.
+struct dropped_file {
+    const char* name;  // in the scratch folder
+    bool present;      // else its folder is missing, and the run fails there
+    const char* before;
+    const char* after;
+};
+
+struct arguments_case {
+    const char* what;
+    std::vector<dropped_file> files;
+};
+
+const arguments_case arguments_cases[] = {
+    {"one file", {{"Microsoft\\FSX-SE\\fsx.cfg", true, "1024", "2048"}}},
+    {"two files at once",
+     {{"Microsoft\\FSX-SE\\fsx.cfg", true, "1024", "2048"}, {"Sp\xC3\xA4ter Ordner\\fsx.cfg", true, "$400", "2048"}}},
+    {"the first failure ends the run",
+     {{"Microsoft\\FSX-SE\\fsx.cfg", true, "1024", "2048"}, {"no folder\\fsx.cfg", false, "", ""},
+      {"Sp\xC3\xA4ter Ordner\\fsx.cfg", true, "1024", "1024"}}},
+};
+
+TEST_F(Cfgraise, FilesGivenAsArgumentsAreRaisedInOrder) {
+    for (const arguments_case& c : arguments_cases) {
+        SCOPED_TRACE(c.what);
+        place(graphics("1024"));
+        remember_time();
+        std::string arguments, lines;
+        bool failed = false;
+        for (const dropped_file& file : c.files) {
+            const std::string path = folder.path_of(file.name);
+            if (file.present) {
+                fs::create_directories(utf8_path(path).parent_path());
+                write_bytes(path, graphics(file.before));
+            }
+            arguments += (arguments.empty() ? "\"" : " \"") + path + "\"";
+            if (!failed) lines += "File: " + path + "\r\n";
+            failed = failed || !file.present;
+        }
+        const tool_run result = run(cfgraise, started_with({"SystemRoot=C:\\windows", "APPDATA=" + appdata}, {},
+                                                           arguments));
+        EXPECT_EQ(result.exit_status, failed ? 217u : 0u) << result.output;
+        EXPECT_EQ(result.output.substr(0, redirected(lines).size()), redirected(lines));
+        if (!failed) EXPECT_EQ(result.output, redirected(lines));
+        for (const dropped_file& file : c.files) {
+            if (file.present) EXPECT_EQ(read_bytes(folder.path_of(file.name)), graphics(file.after)) << file.name;
+        }
+        expect_untouched(graphics("1024"));
+    }
+}
+
+// A program that reads fsx.CFG itself for a moment as the tool starts (a
+// backup or sync program, with every kind of sharing): the tool waits it
+// out and raises the value.
+DWORD WINAPI close_after_a_moment(void* held) {
+    Sleep(1500);
+    CloseHandle(static_cast<HANDLE>(held));
+    return 0;
+}
+
+TEST_F(Cfgraise, ReadOfTheFileByAnotherProgramIsWaitedOut) {
+    place(graphics("1024"));
+    const HANDLE reader = CreateFileW(utf16_of(cfg).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const HANDLE closer = CreateThread(nullptr, 0, close_after_a_moment, reader, 0, nullptr);
+    ASSERT_NE(closer, nullptr);
+    const tool_run result = run(cfgraise);
+    WaitForSingleObject(closer, INFINITE);
+    CloseHandle(closer);
+    EXPECT_EQ(result.exit_status, 0u) << result.output;
+    EXPECT_EQ(result.output, file_line());
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
 }
 
 // A program that opens each new file in the folder for half a second, as
@@ -599,7 +711,8 @@ bool under_wine() {
 TEST_F(Cfgraise, ReplacementKeepsCreationTimeAndAccessList) {
     if (under_wine()) GTEST_SKIP() << "(Wine) its ReplaceFile keeps neither creation time nor access list";
     place(graphics("1024"));
-    HANDLE file = CreateFileA(cfg.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(utf16_of(cfg).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SYSTEMTIME when{2001, 1, 1, 1, 12, 0, 0, 0};
     FILETIME created{};
@@ -612,7 +725,7 @@ TEST_F(Cfgraise, ReplacementKeepsCreationTimeAndAccessList) {
     EXPECT_EQ(result.exit_status, 0u) << result.output;
     EXPECT_EQ(read_bytes(cfg), graphics("2048"));
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(GetFileAttributesExA(cfg.c_str(), GetFileExInfoStandard, &data));
+    ASSERT_TRUE(GetFileAttributesExW(utf16_of(cfg).c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(CompareFileTime(&data.ftCreationTime, &created), 0);
     EXPECT_EQ(security_of(cfg), security);
     EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
@@ -654,7 +767,7 @@ TEST_F(Cfgraise, Utf16FileIsLeftByteForByte) {
 // costs no disk) ends in the out-of-memory report and stays as it was.
 TEST_F(Cfgraise, FileTooLargeForMemoryIsReportedAndLeftAlone) {
     place("");
-    HANDLE file = CreateFileA(cfg.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(utf16_of(cfg).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     // NTFS gives a file its clusters as it grows unless it is sparse.
     DWORD returned = 0;
@@ -667,7 +780,7 @@ TEST_F(Cfgraise, FileTooLargeForMemoryIsReportedAndLeftAlone) {
     remember_time();
     const tool_run result = run(cfgraise);
     expect_failure(result, "OutOfMemory", "Out of memory");
-    EXPECT_EQ(fs::file_size(cfg), std::uintmax_t{3} << 30);
+    EXPECT_EQ(fs::file_size(utf8_path(cfg)), std::uintmax_t{3} << 30);
     EXPECT_EQ(written_at(cfg), written_at_start);
     EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
 }

@@ -116,17 +116,17 @@ TEST_F(FileLayer, TakenTemporaryNamesAreNotTouched) {
 // A path too long for a temporary name beside it (the limit of the plain
 // Windows path) is written in place.
 TEST_F(FileLayer, PathTooLongForATemporaryNameIsWrittenInPlace) {
-    std::string deep = folder.root().string();
+    std::string deep = utf8_text(folder.root());
     const std::size_t wanted = 258 - std::string("/fsx.CFG").size();
     deep += "/" + std::string(wanted - deep.size() - 1, 'd');
-    fs::create_directory(deep);
+    make_folder(deep);
     const std::string long_path = deep + "/fsx.CFG";
     ASSERT_EQ(long_path.size(), 258u);
     write_bytes(long_path, below_floor);
     ini_document document = ini_open(long_path);
     ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
     EXPECT_EQ(read_bytes(long_path), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(deep), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(utf8_path(deep)), fs::directory_iterator()), 1);
 }
 
 TEST_F(FileLayer, Utf16TextIsNeverWritten) {

@@ -27,10 +27,11 @@ if ! as_user test -r "$program"; then
   exit 77
 fi
 
+wine_run=$(cd "$(dirname "$0")/../../scripts" && pwd)/wine-run
 wine_env() {
   as_user env HOME="$work/home" USER="$user" LOGNAME="$user" WINEPREFIX="$work/prefix" WINEDEBUG=-all "$@"
 }
-wine_env wine "$program" "$@"
+wine_env "$wine_run" "$work/prefix" "$program" "$@"
 status=$?
 wine_env wineserver -k 2>/dev/null
 exit $status

@@ -28,7 +28,7 @@ raise() {  # APPDATA folder, then how to run
   "$@" "--tools=$tools" "--fixture=$(windows_path "$folder")" \
        --gtest_filter=GivenFolder.* >"$work/last.log" 2>&1 || { cat "$work/last.log"; fail "the run in $folder"; }
 }
-as_root() { WINEPREFIX=$prefix WINEDEBUG=-all wine "$program" "$@"; }
+as_root() { "$here/../../scripts/wine-run" "$prefix" "$program" "$@"; }
 
 # A symbolic link: the linked file gets the value, the link stays.
 fsx=$(fresh symlink)
