@@ -2,6 +2,7 @@
 // system has reaches the file unchanged whatever the ANSI code page.
 
 #include "file_ops.h"
+#include "long_path.h"
 #include "wide_text.h"
 
 #ifndef NOMINMAX
@@ -23,34 +24,24 @@ file_id from_handle(HANDLE handle) {
 
 std::uint64_t joined(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
-std::wstring wide(std::string_view text) {
-    const std::u16string units = utf16_from_text(text);
-    return std::wstring(units.begin(), units.end());
-}
-
 std::string narrow(std::wstring_view units) {
     return text_from_utf16(std::u16string(units.begin(), units.end()));
 }
 
-// A path as the wide calls take it: unchanged while its full form fits
-// MAX_PATH, else the full form as "\\?\", which takes up to 32767
-// characters. The limit applies to the full path, so a short relative path
-// (or an APPDATA of ".") can be too long once the current folder is put
-// before it. GetFullPathNameW does what the system does to a short path
-// (separators collapsed, "." and ".." resolved), which the "\\?\" form
-// would skip.
+static_assert(plain_path_limit == MAX_PATH);
+
+// A path as the wide calls take it (long_path.h), decided on its full form.
 std::wstring system_path(const std::string& path) {
-    std::wstring name = wide(path);
-    if (name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
-    const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return name;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return name;
-    full.resize(length);
-    if (full.size() < MAX_PATH) return name;
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
+    const std::u16string name = utf16_from_text(path);
+    const auto* units = reinterpret_cast<const wchar_t*>(name.c_str());
+    std::u16string full;
+    if (const DWORD needed = GetFullPathNameW(units, 0, nullptr, nullptr)) {
+        full.resize(needed);
+        const DWORD length = GetFullPathNameW(units, needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+        full.resize(length < needed ? length : 0);
+    }
+    const std::u16string chosen = system_path_form(name, full);
+    return std::wstring(chosen.begin(), chosen.end());
 }
 
 DWORD attributes_of(const std::string& path) { return GetFileAttributesW(system_path(path).c_str()); }

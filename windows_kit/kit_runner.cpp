@@ -5,6 +5,8 @@
 //   FAIL name: reason
 //   SKIP name: reason         ("SKIP (Wine) name: ..." where Wine differs)
 // then "N passed, M failed, K skipped". Exit status 0 when nothing failed.
+// The first two lines name the Windows version with the time, and the
+// temporary folder the tests use.
 //
 // A line of tests.txt:  name | status | text | environment | command [| needs]
 //   status       the exit status that passes (empty: 0); 77 always skips
@@ -305,8 +307,12 @@ int main() {
     const bool real_simconnect = shared_simconnect_installed(kit, work);
 
     const std::string heading = "Windows test kit on " + windows_version() + ", " + local_time();
-    std::string results = heading + "\r\n";
+    wchar_t temporary[MAX_PATH + 1] = L"";
+    GetTempPathW(MAX_PATH + 1, temporary);
+    const std::string temporary_line = "Temporary folder: " + utf8(temporary);
+    std::string results = heading + "\r\n" + temporary_line + "\r\n";
     say(heading);
+    say(temporary_line);
     unsigned passed = 0, failed = 0, skipped = 0;
     for (const kit_test& test : tests) {
         outcome result;

@@ -1,46 +1,59 @@
 #!/bin/sh
-# Runs the Windows test kit as a user of it would: in a fresh Wine prefix
-# whose Z: drive (the build machine's file system) is removed, the kit
-# unpacked into C:\kit and into a folder with blanks and accented letters,
-# each run by "cmd /c <folder>\run-tests.cmd". Each run must pass, count
-# every test of tests.txt once, and leave every line in results.txt.
+# Runs the Windows test kit as a tester would, once: in a fresh 32-bit Wine
+# prefix (the Wine tests of the build run in a 64-bit one, under WoW64)
+# whose Z: drive (the build machine's file system) is removed, with the
+# temporary folder of a user whose name holds letters beyond ASCII
+# (C:\Users\Jörg Müller\AppData\Local\Temp), the kit unpacked into a
+# folder with blanks and accented letters and started from there by
+# "cmd /c run-tests.cmd". The run must pass, count every test of tests.txt
+# once, use that temporary folder, and leave every line in results.txt.
 # Usage: run_kit_under_wine.sh KIT_DIR PREFIX
 set -u
 kit=$1 prefix=$2
-export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8
+export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEARCH=win32
 trap 'wineserver -k 2>/dev/null' EXIT
 
 rm -rf "$prefix"
 mkdir -p "$prefix"
-wineboot -i >/dev/null 2>&1
+wine wineboot -i >/dev/null 2>&1
+wineserver -w
+grep -qx '#arch=win32' "$prefix/system.reg" || { echo "the kit's prefix is not 32-bit"; exit 1; }
+temp='C:\Users\Jörg Müller\AppData\Local\Temp'
+# Windows spells the folder of the profiles "Users"; a final path must too.
+[ -d "$prefix/drive_c/users" ] && mv "$prefix/drive_c/users" "$prefix/drive_c/Users"
+mkdir -p "$prefix/drive_c/Users/Jörg Müller/AppData/Local/Temp"
+for name in TEMP TMP; do
+  wine reg add 'HKCU\Environment' /v "$name" /t REG_SZ /d "$temp" /f >/dev/null 2>&1
+done
 wineserver -w
 rm -f "$prefix/dosdevices/z:"
 
 tests=$(grep -c '^[a-z]' "$kit/tests.txt")
 status=0
-for folder in "kit" "Prüfung der Tests é"; do
-  target="$prefix/drive_c/$folder"
-  rm -rf "$target"
-  cp -r "$kit" "$target"
-  wine cmd /c "C:\\$folder\\run-tests.cmd" >"$prefix/run.log" 2>&1
-  code=$?
-  output=$(tr -d '\r' <"$prefix/run.log")
-  summary=$(printf '%s\n' "$output" | grep -E '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$')
-  counted=$(printf '%s\n' "$summary" | awk '{print $1 + $3 + $5}')
-  lines=$(printf '%s\n' "$output" | grep -cE '^(PASS|FAIL|SKIP)')
-  echo "C:\\$folder: $summary (exit status $code, $tests tests in tests.txt)"
-  if [ "$code" -ne 0 ] || [ -z "$summary" ] || [ "$counted" != "$tests" ] || [ "$lines" != "$tests" ]; then
-    printf '%s\n' "$output"
-    status=1
-  fi
-  if [ ! -f "$target/results.txt" ]; then
-    echo "C:\\$folder: no results.txt"; status=1; continue
-  fi
+folder="Prüfung der Tests é"
+target="$prefix/drive_c/$folder"
+cp -r "$kit" "$target"
+(cd "$target" && wine cmd /c run-tests.cmd </dev/null >"$prefix/run.log" 2>&1)
+code=$?
+output=$(tr -d '\r' <"$prefix/run.log")
+summary=$(printf '%s\n' "$output" | grep -E '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$')
+counted=$(printf '%s\n' "$summary" | awk '{print $1 + $3 + $5}')
+lines=$(printf '%s\n' "$output" | grep -cE '^(PASS|FAIL|SKIP)')
+echo "C:\\$folder, TEMP $temp: $summary (exit status $code, $tests tests in tests.txt)"
+if [ "$code" -ne 0 ] || [ -z "$summary" ] || [ "$counted" != "$tests" ] || [ "$lines" != "$tests" ]; then
+  printf '%s\n' "$output"
+  status=1
+fi
+printf '%s\n' "$output" | grep -qxF "Temporary folder: $temp\\" || { echo "the tests ran with another TEMP"; status=1; }
+if [ ! -f "$target/results.txt" ]; then
+  echo "C:\\$folder: no results.txt"; status=1
+else
   results=$(tr -d '\r' <"$target/results.txt")
   printf '%s\n' "$output" | grep -E '^(PASS|FAIL|SKIP)|passed, ' | while IFS= read -r line; do
-    printf '%s\n' "$results" | grep -qxF -- "$line" || { echo "C:\\$folder: results.txt lacks: $line"; exit 1; }
+    printf '%s\n' "$results" | grep -qxF -- "$line" || { echo "results.txt lacks: $line"; exit 1; }
   done || status=1
-  printf '%s\n' "$results" | head -n 1 | grep -q '^Windows test kit on Windows .*, [0-9-]* [0-9:]*$' ||
-    { echo "C:\\$folder: results.txt does not begin with the Windows version and the time"; status=1; }
-done
+  printf '%s\n' "$results" | head -n 1 | grep -q '^Windows test kit on Windows .* x86 (Wine .*), [0-9-]* [0-9:]*$' ||
+    { echo "results.txt does not begin with the Windows version (x86) and the time"; status=1; }
+fi
+
 exit $status

@@ -167,7 +167,7 @@ const hold_case hold_cases[] = {
 TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
     for (const hold_case& c : hold_cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& name : folder.names()) std::filesystem::remove(folder.path_of(name));
+        for (const std::string& name : folder.names()) std::filesystem::remove(utf8_path(folder.path_of(name)));
         write_bytes(path, original);
         plan = {};
         ini_document document = ini_open(path, files);
