@@ -7,17 +7,22 @@
 # folder with blanks and accented letters and started from there by
 # "cmd /c run-tests.cmd". The run must pass, count every test of tests.txt
 # once, use that temporary folder, and leave every line in results.txt.
-# Usage: run_kit_under_wine.sh KIT_DIR PREFIX
+# Usage: run_kit_under_wine.sh KIT_DIR PREFIX [win32|win64]
+# (win64: the same run in a 64-bit prefix, the programs under WoW64.)
 set -u
-kit=$1 prefix=$2
-export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEARCH=win32
+kit=$1 prefix=$2 arch=${3:-win32}
+export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEARCH="$arch"
+wine_run=$(cd "$(dirname "$0")/../scripts" && pwd)/wine-run
+wine() { "$wine_run" "$prefix" "$@"; }
+machine=x86
+[ "$arch" = win64 ] && machine=x64
 trap 'wineserver -k 2>/dev/null' EXIT
 
 rm -rf "$prefix"
 mkdir -p "$prefix"
 wine wineboot -i >/dev/null 2>&1
 wineserver -w
-grep -qx '#arch=win32' "$prefix/system.reg" || { echo "the kit's prefix is not 32-bit"; exit 1; }
+grep -qx "#arch=$arch" "$prefix/system.reg" || { echo "the kit's prefix is not $arch"; exit 1; }
 temp='C:\Users\Jörg Müller\AppData\Local\Temp'
 # Windows spells the folder of the profiles "Users"; a final path must too.
 [ -d "$prefix/drive_c/users" ] && mv "$prefix/drive_c/users" "$prefix/drive_c/Users"
@@ -52,8 +57,8 @@ else
   printf '%s\n' "$output" | grep -E '^(PASS|FAIL|SKIP)|passed, ' | while IFS= read -r line; do
     printf '%s\n' "$results" | grep -qxF -- "$line" || { echo "results.txt lacks: $line"; exit 1; }
   done || status=1
-  printf '%s\n' "$results" | head -n 1 | grep -q '^Windows test kit on Windows .* x86 (Wine .*), [0-9-]* [0-9:]*$' ||
-    { echo "results.txt does not begin with the Windows version (x86) and the time"; status=1; }
+  printf '%s\n' "$results" | head -n 1 | grep -q "^Windows test kit on Windows .* $machine (Wine .*), [0-9-]* [0-9:]*\$" ||
+    { echo "results.txt does not begin with the Windows version ($machine) and the time"; status=1; }
 fi
 
 exit $status

@@ -184,7 +184,7 @@ TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
         if (c.cfg) {
             EXPECT_EQ(read_bytes(path), *c.cfg);
         } else {
-            EXPECT_FALSE(std::filesystem::exists(path));
+            EXPECT_FALSE(std::filesystem::exists(utf8_path(path)));
         }
         std::string old_file, new_file;
         std::vector<std::string> others;
@@ -337,7 +337,7 @@ TEST_F(Faults, FileChangedSinceItWasReadIsNotReplaced) {
     }
 
     // A file that appears after a read found none is not written over.
-    std::filesystem::remove(path);
+    std::filesystem::remove(utf8_path(path));
     plan = {};
     ini_document document = ini_open(path, files);
     write_bytes(path, "the other writer's");

@@ -56,7 +56,7 @@ class RefusedTarget : public FileLayer, public testing::WithParamInterface<refus
 TEST_P(RefusedTarget, LeavesTheFolderAndKeepsTheChange) {
     const refused_at target = GetParam().target;
     const std::string at = target == refused_at::missing_folder ? folder.path_of("FSX") + "/fsx.CFG" : path;
-    if (target == refused_at::directory) fs::create_directory(path);
+    if (target == refused_at::directory) fs::create_directory(utf8_path(path));
     if (target == refused_at::read_only) {
         write_bytes(path, below_floor);
         make_read_only(path, true);
@@ -70,7 +70,7 @@ TEST_P(RefusedTarget, LeavesTheFolderAndKeepsTheChange) {
     EXPECT_EQ(failure.message, "Unable to create file \"" + at + "\"");
     EXPECT_EQ(folder.names(), names_before);
     if (target == refused_at::directory) {
-        EXPECT_TRUE(fs::is_directory(path));
+        EXPECT_TRUE(fs::is_directory(utf8_path(path)));
     }
     if (target != refused_at::read_only) return;
     EXPECT_EQ(read_bytes(path), below_floor);
@@ -157,19 +157,19 @@ TEST_F(FileLayer, LinksAtThePathKeepTheirFile) {
         const char* what;
         void (*make)(const std::string& real, const std::string& link);
     } links[] = {
-        {"symbolic", [](const std::string& r, const std::string& l) { fs::create_symlink(r, l); }},
-        {"hard", [](const std::string& r, const std::string& l) { fs::create_hard_link(r, l); }},
+        {"symbolic", [](const std::string& r, const std::string& l) { fs::create_symlink(utf8_path(r), utf8_path(l)); }},
+        {"hard", [](const std::string& r, const std::string& l) { fs::create_hard_link(utf8_path(r), utf8_path(l)); }},
     };
     for (const auto& link : links) {
         SCOPED_TRACE(link.what);
-        fs::remove(path);
+        fs::remove(utf8_path(path));
         write_bytes(real, below_floor);
         link.make(real, path);
         ini_document document = ini_open(path);
         ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
         EXPECT_EQ(read_bytes(real), "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n");
         EXPECT_EQ(read_bytes(path), read_bytes(real));
-        EXPECT_EQ(fs::is_symlink(path), std::string(link.what) == "symbolic");
+        EXPECT_EQ(fs::is_symlink(utf8_path(path)), std::string(link.what) == "symbolic");
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"fsx.CFG", "real.CFG"}));
     }
 }
@@ -179,10 +179,10 @@ TEST_F(FileLayer, LinksAtThePathKeepTheirFile) {
 TEST_F(FileLayer, ReplacementKeepsThePermissions) {
     write_bytes(path, below_floor);
     const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    fs::permissions(path, mode);
+    fs::permissions(utf8_path(path), mode);
     ini_document document = ini_open(path);
     ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
-    EXPECT_EQ(fs::status(path).permissions(), mode);
+    EXPECT_EQ(fs::status(utf8_path(path)).permissions(), mode);
 }
 #endif
 
