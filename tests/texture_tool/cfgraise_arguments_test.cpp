@@ -75,9 +75,13 @@ TEST(CfgraiseArguments, EachNamedFileIsRaisedInItsTurn) {
         }
         const std::string written(process.written());
         EXPECT_EQ(written.substr(0, lines.size()), lines);
-        if (!c.fails) EXPECT_EQ(written, lines);
+        if (!c.fails) {
+            EXPECT_EQ(written, lines);
+        }
         for (const named_file& file : c.files) {
-            if (file.before) EXPECT_EQ(read_bytes(folder.path_of(file.name)), file.after ? *file.after : *file.before);
+            if (file.before) {
+                EXPECT_EQ(read_bytes(folder.path_of(file.name)), file.after ? *file.after : *file.before);
+            }
         }
         EXPECT_EQ(read_bytes(appdata_cfg), graphics("1024"));
     }

@@ -40,7 +40,9 @@ TEST(ConsoleConversion, TextInTheAnsiCodePage) {
         const std::optional<std::string> bytes =
             in_code_page(c.text, c.code_page, stand_in_wide_char_to_multi_byte);
         EXPECT_EQ(bytes, c.bytes);
-        if (c.bytes && !c.text.empty()) EXPECT_EQ(last_conversion_refusal(), conversion_refusal::none);
+        if (c.bytes && !c.text.empty()) {
+            EXPECT_EQ(last_conversion_refusal(), conversion_refusal::none);
+        }
     }
 }
 

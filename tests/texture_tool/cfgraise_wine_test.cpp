@@ -649,9 +649,13 @@ TEST_F(Cfgraise, FilesGivenAsArgumentsAreRaisedInOrder) {
                                                            arguments));
         EXPECT_EQ(result.exit_status, failed ? 217u : 0u) << result.output;
         EXPECT_EQ(result.output.substr(0, redirected(lines).size()), redirected(lines));
-        if (!failed) EXPECT_EQ(result.output, redirected(lines));
+        if (!failed) {
+            EXPECT_EQ(result.output, redirected(lines));
+        }
         for (const dropped_file& file : c.files) {
-            if (file.present) EXPECT_EQ(read_bytes(folder.path_of(file.name)), graphics(file.after)) << file.name;
+            if (file.present) {
+                EXPECT_EQ(read_bytes(folder.path_of(file.name)), graphics(file.after)) << file.name;
+            }
         }
         expect_untouched(graphics("1024"));
     }
