@@ -14,7 +14,8 @@ struct conversion_arguments {
 // or the conversion fails.
 conversion_arguments arguments_for(unsigned page) {
     if (page == code_page::utf8 || page == code_page::utf7 || page == code_page::gb18030) return {0, nullptr};
-    const bool flags_refused = page == 42 || (page >= 50220 && page <= 50229) || (page >= 57002 && page <= 57011);
+    const bool flags_refused =
+        page == 42 || page == 52936 || (page >= 50220 && page <= 50229) || (page >= 57002 && page <= 57011);
     return {flags_refused ? 0 : code_page::no_best_fit_chars, "?"};
 }
 
