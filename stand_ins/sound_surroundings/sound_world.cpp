@@ -38,12 +38,6 @@ int export_from_name(const char* name) {
     return -1;
 }
 
-int variable_from_name(const char* name) {
-    if (std::strcmp(name, "XMLStopSND") == 0) return stop_variable;
-    const int n = number_between(name, "XMLSND", "");
-    return n > 0 ? n - 1 : -1;
-}
-
 const std::string& variable_name(int index) {
     static const std::array<std::string, variable_count> names = [] {
         std::array<std::string, variable_count> all;
@@ -64,13 +58,6 @@ int slot_from_sound_name(const char* name) {
 std::string describe(const event& e) {
     char text[160];
     switch (e.kind) {
-    case op::register_variable: std::snprintf(text, sizeof text, "register_named_variable(#%d)", e.a); break;
-    case op::check_variable: std::snprintf(text, sizeof text, "check_named_variable(#%d)", e.a); break;
-    case op::get_value: std::snprintf(text, sizeof text, "get_named_variable_value(id of #%d)", e.a); break;
-    case op::set_value:
-        std::snprintf(text, sizeof text, "set_named_variable_value(id of #%d, 0x%016llx)", e.a,
-                      static_cast<unsigned long long>(e.bits));
-        break;
     case op::play: std::snprintf(text, sizeof text, "GaugePlaySound(path slot %d, name slot %d, %d)", e.a, e.b, e.c); break;
     case op::stop: std::snprintf(text, sizeof text, "GaugeStopSound(name slot %d)", e.a); break;
     case op::terminate: std::snprintf(text, sizeof text, "TerminateSounds()"); break;

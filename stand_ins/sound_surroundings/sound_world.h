@@ -1,6 +1,6 @@
 // The sound gauge's surroundings as the tests see them: the events it causes
-// (panel services, player calls), the library loader with reference
-// counts, and the names by which the module must address things.
+// in the player, the library loader with reference counts, and the names by
+// which the module must address things.
 // Shared by the native stand-ins, the reference model and the Wine harness.
 #pragma once
 
@@ -20,19 +20,15 @@ constexpr int export_count = 3;
 const char* export_name(int index);
 int export_from_name(const char* name);  // -1 for any other name
 
-// Index 0..200 of a module variable name, -1 for anything else.
-int variable_from_name(const char* name);
+// The name of the module variable at index 0..200.
 const std::string& variable_name(int index);
 // Slot 1..200 named by a WAV path or sound name; 0 for the empty sound name;
 // -1 for anything else.
 int slot_from_wav_path(const char* path);
 int slot_from_sound_name(const char* name);
 
+// What the player sees.
 enum class op : std::uint8_t {
-    register_variable,  // a: variable index of the name
-    check_variable,     // a: variable index of the name
-    get_value,          // a: variable index the identifier names, -1 for none
-    set_value,          // a: as get_value, bits: value
     play,               // a: slot of the path, b: slot of the name, c: mode
     stop,               // a: slot of the name
     terminate,
@@ -48,7 +44,6 @@ struct event {
     std::int32_t a = 0;
     std::int32_t b = 0;
     std::int32_t c = 0;
-    std::uint64_t bits = 0;
     bool operator==(const event&) const = default;
 };
 

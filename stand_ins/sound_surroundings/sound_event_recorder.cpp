@@ -9,7 +9,6 @@
 #include "panel_services.h"
 #include "panel_stand_in.h"
 #include "panel_table.h"
-#include "value_bits.h"
 #include "variable_store.h"
 
 namespace sound_recorder {
@@ -23,28 +22,6 @@ state the_state;
 void emit(event e) { the_state.events.push_back(e); }
 
 bool right_name(const char* name) { return std::string_view(name) == sound_player_library_name; }
-
-// The module variable an identifier names, -1 for none of them.
-int variable_of(std::int32_t id) {
-    const char* name = variable_name(id);
-    return name ? sound_world::variable_from_name(name) : -1;
-}
-
-void record_panel_call(const panel_call& call) {
-    switch (call.kind) {
-    case panel_call_kind::register_named_variable:
-        emit({op::register_variable, sound_world::variable_from_name(call.name)});
-        break;
-    case panel_call_kind::check_named_variable:
-        emit({op::check_variable, sound_world::variable_from_name(call.name)});
-        break;
-    case panel_call_kind::get_named_variable_value: emit({op::get_value, variable_of(call.id)}); break;
-    case panel_call_kind::set_named_variable_value:
-        emit({op::set_value, variable_of(call.id), 0, 0, bits_of(call.value)});
-        break;
-    case panel_call_kind::execute_calculator_code: break;  // not in the sound gauge's table
-    }
-}
 
 void record_library_call(const library_call& call) {
     library_fact fact{};
@@ -96,8 +73,9 @@ state& recorded() { return the_state; }
 
 void reset() {
     the_state = state{};
+    // Scattered identifiers: a module that passes positions where
+    // identifiers belong reads and writes the wrong variables.
     panel_stand_in_reset(panel_identifiers::scattered);
-    set_panel_call_observer(record_panel_call);
     // The model's loader maps the image where it was before, so a handle
     // kept across an unload is good again once the library is reloaded.
     fake_libraries_reset(fake_handles::same_each_mapping);
