@@ -24,9 +24,7 @@ void record_console_text(std::string_view text) {
     emit({op::console, text == std::string_view(failure_text)});
 }
 
-// The payload gauge's callback calls no other slot: every other one traps.
-PANELS table =
-    make_panel_table({.execute_calculator_code = panel_stand_in_services().execute_calculator_code});
+PANELS table = make_panel_table(payload_gauge_services(panel_stand_in_services()));
 
 }  // namespace
 

@@ -8,16 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "panel_table.h"
+
 namespace payload_world {
 
 constexpr int station_count = 40;
 constexpr int tank_count = 11;
 constexpr int value_count = station_count + tank_count;  // definition ids 0..50
 
-// The simulation variable, unit and panel variable of a definition id.
+// The simulation variable, unit and panel variable of a definition id, and
+// the calculator code that reads the panel variable.
 const std::string& datum_name(int define_id);
 const char* units_name(int define_id);
 const std::string& value_variable(int define_id);
+const std::string& value_expression(int define_id);
+
+// The panel services the payload gauge calls (the element lists of its
+// header routines, calculator code), taken from `all`; every other slot of
+// a table made from them traps.
+stand_in_services payload_gauge_services(const stand_in_services& all);
 
 enum flag : int { loaded_flag, payload_save_flag, fuel_save_flag, flag_count };
 const char* flag_variable(int flag);

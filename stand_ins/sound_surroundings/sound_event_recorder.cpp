@@ -59,13 +59,7 @@ void record_player_call(const gauge_sound_call& call) {
 }
 
 // The sound gauge calls no other slot: every other one traps.
-const stand_in_services& all = panel_stand_in_services();
-PANELS table = make_panel_table({
-    .check_named_variable = all.check_named_variable,
-    .register_named_variable = all.register_named_variable,
-    .get_named_variable_value = all.get_named_variable_value,
-    .set_named_variable_value = all.set_named_variable_value,
-});
+PANELS table = make_panel_table(sound_world::sound_gauge_services(panel_stand_in_services()));
 
 }  // namespace
 

@@ -48,6 +48,31 @@ const std::string& variable_name(int index) {
     return names[index];
 }
 
+const std::string& wav_path(int slot) {
+    static const std::array<std::string, slot_count> paths = [] {
+        std::array<std::string, slot_count> all;
+        for (int i = 0; i < slot_count; ++i) all[i] = "sound\\Veldmark\\SND" + std::to_string(i + 1) + ".wav";
+        return all;
+    }();
+    return paths[slot - 1];
+}
+
+const std::string& sound_name(int slot) {
+    static const std::array<std::string, slot_count> names = [] {
+        std::array<std::string, slot_count> all;
+        for (int i = 0; i < slot_count; ++i) all[i] = "SND" + std::to_string(i + 1);
+        return all;
+    }();
+    return names[slot - 1];
+}
+
+stand_in_services sound_gauge_services(const stand_in_services& all) {
+    return {.check_named_variable = all.check_named_variable,
+            .register_named_variable = all.register_named_variable,
+            .get_named_variable_value = all.get_named_variable_value,
+            .set_named_variable_value = all.set_named_variable_value};
+}
+
 int slot_from_wav_path(const char* path) { return number_between(path, "sound\\Veldmark\\SND", ".wav"); }
 
 int slot_from_sound_name(const char* name) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "panel_table.h"
+
 namespace sound_world {
 
 constexpr int slot_count = 200;
@@ -20,8 +22,15 @@ constexpr int export_count = 3;
 const char* export_name(int index);
 int export_from_name(const char* name);  // -1 for any other name
 
-// The name of the module variable at index 0..200.
+// The name of the module variable at index 0..200; the WAV path and sound
+// name of slot 1..200.
 const std::string& variable_name(int index);
+const std::string& wav_path(int slot);
+const std::string& sound_name(int slot);
+
+// The panel services the sound gauge calls, taken from `all`; every other
+// slot of a table made from them traps.
+stand_in_services sound_gauge_services(const stand_in_services& all);
 // Slot 1..200 named by a WAV path or sound name; 0 for the empty sound name;
 // -1 for anything else.
 int slot_from_wav_path(const char* path);
