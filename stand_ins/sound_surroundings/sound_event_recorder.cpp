@@ -21,7 +21,7 @@ state the_state;
 
 void emit(event e) { the_state.events.push_back(e); }
 
-bool right_name(const char* name) { return std::string_view(name) == sound_player_library_name; }
+bool right_name(const char* name) { return std::string_view(name) == sound_world::player_library_name; }
 
 void record_library_call(const library_call& call) {
     library_fact fact{};
@@ -84,11 +84,11 @@ void xml_writes(int index, double value) {
 
 double variable(int index) { return variable_value_by_name(sound_world::variable_name(index)); }
 
-int player_references() { return fake_library_references(sound_player_library_name); }
+int player_references() { return fake_library_references(sound_world::player_library_name); }
 
 void put_player_file(bool present, unsigned export_mask) {
     if (!present) {
-        fake_library_uninstall(sound_player_library_name);
+        fake_library_uninstall(sound_world::player_library_name);
         return;
     }
     const fake_export exports_of_player[sound_world::export_count] = {
@@ -96,13 +96,13 @@ void put_player_file(bool present, unsigned export_mask) {
     std::vector<fake_export> exports;
     for (int i = 0; i < sound_world::export_count; ++i)
         if (export_mask >> i & 1) exports.push_back(exports_of_player[i]);
-    fake_library_install(sound_player_library_name, exports);
+    fake_library_install(sound_world::player_library_name, exports);
 }
 
-void unload_player_behind_back() { fake_library_force_unload(sound_player_library_name); }
+void unload_player_behind_back() { fake_library_force_unload(sound_world::player_library_name); }
 
-bool another_holder_loads_player() { return fake_library_take_reference(sound_player_library_name); }
+bool another_holder_loads_player() { return fake_library_take_reference(sound_world::player_library_name); }
 
-void another_holder_frees_player() { fake_library_drop_reference(sound_player_library_name); }
+void another_holder_frees_player() { fake_library_drop_reference(sound_world::player_library_name); }
 
 }  // namespace sound_recorder

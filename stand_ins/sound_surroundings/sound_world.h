@@ -17,6 +17,9 @@ constexpr int slot_count = 200;
 constexpr int variable_count = slot_count + 1;  // the slots, then the stop variable
 constexpr int stop_variable = slot_count;       // index of XMLStopSND
 
+// The player as the read-me names it, looked up and loaded by this name.
+constexpr char player_library_name[] = "GaugeSound";
+
 enum class export_index : int { play = 0, stop = 1, terminate = 2 };
 constexpr int export_count = 3;
 const char* export_name(int index);
