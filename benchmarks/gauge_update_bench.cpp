@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "alloc_counter.h"
-#include "data_definitions.h"
 #include "panel_services.h"
+#include "payload_world.h"
 #include "payload_transfer.h"
 #include "player_binding.h"
 #include "quiet_panel.h"
@@ -17,50 +17,43 @@
 #include "sim_connect_quiet.h"
 #include "sim_link.h"
 #include "sound_polling.h"
+#include "sound_world.h"
 
 namespace {
 
-constexpr int slots = 200;
-constexpr int variables = slots + 1;
-constexpr int stations = 40;
-constexpr int tanks = 11;
+constexpr int slots = sound_world::slot_count;
+constexpr int variables = sound_world::variable_count;
+constexpr int stations = payload_world::station_count;
+constexpr int tanks = payload_world::tank_count;
 constexpr int counted_runs = 1000;
 
-// The baselines' own copies of the texts the gauges pass.
-struct text {
-    char chars[48];
-};
-
+// The texts the gauges pass, from their surroundings' one list, held as
+// plain pointers so that the baselines pay nothing to reach them.
 struct sound_texts {
-    std::array<text, variables> variable;
-    std::array<text, slots> wav_path;
-    std::array<text, slots> sound_name;
+    std::array<const char*, variables> variable;
+    std::array<const char*, slots> wav_path;
+    std::array<const char*, slots> sound_name;
 };
 
 sound_texts make_sound_texts() {
     sound_texts t{};
+    for (int i = 0; i < variables; ++i) t.variable[i] = sound_world::variable_name(i).c_str();
     for (int n = 1; n <= slots; ++n) {
-        std::snprintf(t.variable[n - 1].chars, sizeof(text), "XMLSND%d", n);
-        std::snprintf(t.wav_path[n - 1].chars, sizeof(text), "sound\\Veldmark\\SND%d.wav", n);
-        std::snprintf(t.sound_name[n - 1].chars, sizeof(text), "SND%d", n);
+        t.wav_path[n - 1] = sound_world::wav_path(n).c_str();
+        t.sound_name[n - 1] = sound_world::sound_name(n).c_str();
     }
-    std::snprintf(t.variable[slots].chars, sizeof(text), "XMLStopSND");
     return t;
 }
 
 const sound_texts sound = make_sound_texts();
 
-std::array<text, stations + tanks> make_expressions() {
-    std::array<text, stations + tanks> e{};
-    for (int n = 1; n <= stations; ++n)
-        std::snprintf(e[n - 1].chars, sizeof(text), "(L:PAYLOAD STATION WEIGHT%d,kilogram)", n);
-    for (int i = 0; i < tanks; ++i)
-        std::snprintf(e[stations + i].chars, sizeof(text), "(L:%.*s,percent)",
-                      static_cast<int>(fuel_tank_variables[i].size()), fuel_tank_variables[i].data());
+std::array<const char*, stations + tanks> make_expressions() {
+    std::array<const char*, stations + tanks> e{};
+    for (int id = 0; id < stations + tanks; ++id) e[id] = payload_world::value_expression(id).c_str();
     return e;
 }
 
-const std::array<text, stations + tanks> expressions = make_expressions();
+const std::array<const char*, stations + tanks> expressions = make_expressions();
 
 // Called through pointers, as the gauge calls the player it resolved.
 gauge_play_sound_fn bare_play = quiet_play_sound;
@@ -83,16 +76,16 @@ void sound_bare_calls(double code) {
     std::int32_t ids[variables];
     double values[variables];
     for (int i = 0; i < variables; ++i) {
-        ids[i] = panel.check_named_variable(sound.variable[i].chars);
+        ids[i] = panel.check_named_variable(sound.variable[i]);
         values[i] = panel.get_named_variable_value(ids[i]);
     }
     if (code == 1.0) {
-        for (int i = 0; i < slots; ++i) bare_play(sound.wav_path[i].chars, "", 0);
+        for (int i = 0; i < slots; ++i) bare_play(sound.wav_path[i], "", 0);
         bare_terminate();
     } else if (code == 2.0) {
-        for (int i = 0; i < slots; ++i) bare_play(sound.wav_path[i].chars, sound.sound_name[i].chars, 1);
+        for (int i = 0; i < slots; ++i) bare_play(sound.wav_path[i], sound.sound_name[i], 1);
     } else if (code == 3.0) {
-        for (int i = 0; i < slots; ++i) bare_stop(sound.sound_name[i].chars);
+        for (int i = 0; i < slots; ++i) bare_stop(sound.sound_name[i]);
     }
     for (int i = 0; i < variables; ++i) panel.set_named_variable_value(ids[i], values[i]);
 }
@@ -123,7 +116,7 @@ void transfer_bare_calls(int first, int count) {
     double value = 0.0;
     for (int i = first; i < first + count; ++i) {
         value = 0.0;
-        panel.execute_calculator_code(expressions[i].chars, &value, nullptr, nullptr);
+        panel.execute_calculator_code(expressions[i], &value, nullptr, nullptr);
         SimConnect_SetDataOnSimObject(quiet_sim_link, static_cast<std::uint32_t>(i), 0, 0, 0,
                                       sizeof value, &value);
     }

@@ -1,6 +1,7 @@
 // Text built at compile time into fixed arrays, so that a module's tables of
 // names stay constant data with nothing to run at load. Used by the slot
-// table and the data definitions.
+// table and the data definitions. Everything here is consteval: it runs in
+// the compiler only, so a text that does not fit its field stops the build.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,9 @@
 
 namespace constant_text {
 
-// Not constexpr: a table built at compile time that reaches it fails the build.
-inline void fail_the_build(const char*) {}
+// Not constexpr: a compile-time call that reaches it is no constant
+// expression, and the compiler names it in its error.
+inline void text_too_long_for_its_field() {}
 
 // A number in decimal, without leading zeros.
 struct decimal_text {
@@ -19,7 +21,7 @@ struct decimal_text {
     constexpr std::string_view view() const { return {chars, length}; }
 };
 
-constexpr decimal_text decimal(unsigned number) {
+consteval decimal_text decimal(unsigned number) {
     decimal_text text;
     char reversed[sizeof text.chars]{};
     do {
@@ -31,13 +33,13 @@ constexpr decimal_text decimal(unsigned number) {
 }
 
 // Writes the parts one after the other into `out`, which stays terminated:
-// text that does not fit fails the build.
+// text that does not fit stops the build.
 template <std::size_t size>
-constexpr void join(char (&out)[size], std::initializer_list<std::string_view> parts) {
+consteval void join(char (&out)[size], std::initializer_list<std::string_view> parts) {
     std::size_t at = 0;
     for (std::string_view part : parts) {
         for (char ch : part) {
-            if (at + 1 >= size) fail_the_build("text too long for its field");
+            if (at + 1 >= size) text_too_long_for_its_field();
             out[at++] = ch;
         }
     }

@@ -40,13 +40,13 @@ inline constexpr std::array<std::string_view, fuel_tank_count> fuel_tank_variabl
 
 namespace data_definition_detail {
 
-constexpr definition_text compose(std::initializer_list<std::string_view> parts) {
+consteval definition_text compose(std::initializer_list<std::string_view> parts) {
     definition_text text{};
     constant_text::join(text.chars, parts);
     return text;
 }
 
-constexpr std::array<data_definition, data_definition_count> make_data_definitions() {
+consteval std::array<data_definition, data_definition_count> make_data_definitions() {
     std::array<data_definition, data_definition_count> table{};
     for (unsigned station = 1; station <= payload_station_count; ++station) {
         // The simulation variable takes the number after a colon, the panel

@@ -20,7 +20,7 @@ inline constexpr char stop_variable_name[] = "XMLStopSND";
 
 namespace slot_table_rule {
 
-constexpr sound_slot make_slot(unsigned n) {
+consteval sound_slot make_slot(unsigned n) {
     using constant_text::decimal;
     using constant_text::join;
     sound_slot slot{};
@@ -30,7 +30,7 @@ constexpr sound_slot make_slot(unsigned n) {
     return slot;
 }
 
-constexpr std::array<sound_slot, sound_slot_count> make_slot_table() {
+consteval std::array<sound_slot, sound_slot_count> make_slot_table() {
     std::array<sound_slot, sound_slot_count> table{};
     for (unsigned i = 0; i < sound_slot_count; ++i) table[i] = make_slot(i + 1);
     return table;

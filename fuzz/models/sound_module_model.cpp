@@ -1,7 +1,5 @@
 #include "sound_module_model.h"
 
-#include "value_bits.h"
-
 namespace model {
 
 using sound_world::event;
@@ -56,10 +54,7 @@ std::array<bool, sound_world::export_count> sound_module::player_found() const {
     return {};
 }
 
-void sound_module::xml_writes(int index, double value) {
-    variables[index] = value;
-    exists[index] = true;
-}
+void sound_module::xml_writes(int index, double value) { variables[index] = value; }
 
 void sound_module::look_up_player() {
     // Not loaded at all: whatever the module took went with the library.
@@ -72,37 +67,24 @@ void sound_module::initialise() {
         own_reference = library.load();
         player_held = own_reference;
     }
-    for (int i = 0; i < sound_world::variable_count; ++i) {
-        events.push_back({op::register_variable, i});
-        exists[i] = true;
-    }
 }
 
 void sound_module::update() {
     const auto found = player_found();
     look_up_player();
 
-    std::array<double, sound_world::variable_count> read{};
-    for (int i = 0; i < sound_world::variable_count; ++i) {
-        const int named = exists[i] ? i : -1;
-        events.push_back({op::check_variable, i});
-        events.push_back({op::get_value, named});
-        read[i] = exists[i] ? variables[i] : 0.0;
-    }
+    // Requests in slot order, a stop-all after them; one that went out
+    // reads 0, anything else stays as it is.
     for (int slot = 1; slot <= sound_world::slot_count; ++slot) {
-        const request_row* row = row_of(read[slot - 1]);
+        const request_row* row = row_of(variables[slot - 1]);
         if (!row || !found[row->export_needed]) continue;
         events.push_back(player_call(row->call, slot));
-        read[slot - 1] = 0.0;
+        variables[slot - 1] = 0.0;
     }
-    double& stop_all = read[sound_world::stop_variable];
+    double& stop_all = variables[sound_world::stop_variable];
     if (stop_all_requested(stop_all) && found[terminate_export]) {
         events.push_back({op::terminate});
         stop_all = 0.0;
-    }
-    for (int i = 0; i < sound_world::variable_count; ++i) {
-        events.push_back({op::set_value, exists[i] ? i : -1, 0, 0, bits_of(read[i])});
-        if (exists[i]) variables[i] = read[i];
     }
 }
 

@@ -13,6 +13,11 @@
 // reference the module took by loading the player, never one of another
 // holder. Whether each library call is a sound one is judged by the fuzz
 // target (sound_checks.h), not predicted here.
+//
+// The model says only what the XML side and the player can see: the
+// player's calls in order and each variable's value after a step. How the
+// module talks to the panel system on the way (which services, how often,
+// in which order) is its own business.
 #pragma once
 
 #include <array>
@@ -31,11 +36,9 @@ bool stop_all_requested(double value);
 struct sound_module {
     // The player's library in the process and on the search path.
     sound_world::loader library;
-    // The panel variables as they must be; a variable exists once it is
-    // registered or the XML side has written it.
+    // The panel variables as the XML side must find them.
     std::array<double, sound_world::variable_count> variables{};
-    std::array<bool, sound_world::variable_count> exists{};
-    // What the module must have caused: panel and player calls, in order.
+    // The player calls the module must have made, in order.
     std::vector<sound_world::event> events;
 
     // A module-wide life of the player: from the initialise or update that

@@ -1,8 +1,12 @@
 // The payload gauge's callback against its model: random service ids in
-// random order, random flag values (integers, fractions, NaN, infinities,
-// values beyond 32 bits), random station and tank values, reads that yield
-// nothing, and SimConnect opens that fail or succeed with any HRESULT.
-// Every event, every flag and the set of open connections must match.
+// random order, random flag values (integers, fractions, zeros of either
+// sign, the edges of the 32-bit range, arbitrary bits), random station and
+// tank values, reads that yield nothing, and SimConnect opens that fail or
+// succeed with any HRESULT. Every SimConnect call, the failure line, every
+// flag and the set of open connections must match. A flag value holds a
+// whole number throughout: the read-me leaves the reading of any other to
+// the simulator, and every 32-bit integer the module may be given is among
+// those that can be written.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -68,16 +72,17 @@ double flag_value(FuzzedDataProvider& in) {
     case 6: return 0.5;
     case 7: return -0.5;
     case 8: return std::nextafter(1.0, 0.0);
-    case 9: return limits::quiet_NaN();
-    case 10: return in.ConsumeBool() ? limits::infinity() : -limits::infinity();
-    case 11: return 2147483648.0;
+    case 9: return 1.5;
+    case 10: return in.ConsumeBool() ? 2147483647.75 : -2147483648.75;
+    case 11: return limits::denorm_min();
     case 12: return -0.0;
     case 13: return static_cast<double>(in.ConsumeIntegral<std::int32_t>());
     default: {
         const auto raw = in.ConsumeIntegral<std::uint64_t>();
         double v;
         std::memcpy(&v, &raw, sizeof v);
-        return v;
+        if (model::has_whole_number(v)) return v;
+        return static_cast<double>(in.ConsumeIntegral<std::int32_t>()) + (in.ConsumeBool() ? 0.5 : 0.0);
     }
     }
 }

@@ -1,5 +1,5 @@
 // The one place that builds a services table for a stand-in panel system
-// (the test bench, the native test fakes, the fuzz event recorders, the benchmark
+// (the test bench, the native test fakes, the gauges' surroundings, the benchmark
 // stand-ins, the Wine hosts). The table has the panel system's own layout
 // (panel_api.h): the six linkage words hold plain data, each service the
 // stand-in answers sits at its slot, and every other slot holds a trap that

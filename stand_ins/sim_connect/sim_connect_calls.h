@@ -4,7 +4,7 @@
 // whether the handle it was given is open, closed, or was never handed out.
 // Each call is handed, with all of its arguments, to the packaging, which
 // supplies the hooks below: the DLL traces it as text, the native library
-// keeps the text for tests, the fuzz event recorder turns it into model events, the
+// keeps the text for tests, the payload recorder (stand_ins/payload_surroundings) turns it into model events, the
 // benchmarks drop it.
 #pragma once
 

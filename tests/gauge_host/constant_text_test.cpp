@@ -19,7 +19,7 @@ struct joined {
     char text[8];
 };
 
-constexpr joined join_into_8(std::initializer_list<std::string_view> parts) {
+consteval joined join_into_8(std::initializer_list<std::string_view> parts) {
     joined out{};
     join(out.text, parts);
     return out;

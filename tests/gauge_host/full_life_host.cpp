@@ -32,6 +32,8 @@
 #include "module_host.h"
 #include "module_image.h"
 #include "panel_stand_in.h"
+#include "payload_world.h"
+#include "sound_world.h"
 #include "value_bits.h"
 #include "variable_store.h"
 
@@ -224,20 +226,10 @@ int main(int argc, char** argv) {
     const bool sound = std::string_view(gauge->gauge_name) == "KWTR_XMLSound";
 
     // Only the module's own services: every slot of the other module traps too.
-    stand_in_services own = panel_stand_in_services();
-    if (sound) {
-        own = {.check_named_variable = own.check_named_variable,
-               .register_named_variable = own.register_named_variable,
-               .get_named_variable_value = own.get_named_variable_value,
-               .set_named_variable_value = own.set_named_variable_value};
-    } else {
-        own.check_named_variable = nullptr;
-        own.register_named_variable = nullptr;
-        own.get_named_variable_value = nullptr;
-        own.set_named_variable_value = nullptr;
-    }
+    const stand_in_services& all = panel_stand_in_services();
     static PANELS table;
-    table = make_panel_table(own);
+    table = make_panel_table(sound ? sound_world::sound_gauge_services(all)
+                                   : payload_world::payload_gauge_services(all));
     module_hand_panel_table(table);
 
     thread_comes_and_goes();

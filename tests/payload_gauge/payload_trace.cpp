@@ -7,6 +7,7 @@
 #include "panel_services.h"
 #include "panel_stand_in.h"
 #include "payload_records.h"
+#include "payload_world.h"
 #include "sim_connect_stand_in.h"
 #include "sim_link.h"
 #include "trace_channel.h"
@@ -33,7 +34,8 @@ payload_trace& start_payload_trace() {
     panel_stand_in_reset();
     panel_stand_in_trace_result_buffers(true);
     set_pointer_namer(name_element);
-    ImportTable.panels.table = const_cast<PANELS*>(&panel_stand_in());
+    static PANELS only_the_gauges = make_panel_table(payload_world::payload_gauge_services(panel_stand_in_services()));
+    ImportTable.panels.table = &only_the_gauges;
     sim_connect_stand_in::reset();
     sim_link = nullptr;
     set_console_observer(collect_console);

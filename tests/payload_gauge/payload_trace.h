@@ -1,5 +1,6 @@
 // A fresh load of the payload module against the project's stand-ins: the
-// panel system of stand_ins/panel in ImportTable, showing what each result
+// services of stand_ins/panel that the gauge calls in ImportTable (every
+// other slot traps), showing what each result
 // pointer held before a call, the SimConnect stand-in and the standard
 // output stand-in, every call collected from the one trace channel in the
 // order it happens:

@@ -1,4 +1,5 @@
-// A fresh process for each test: the stand-in panel table in ImportTable,
+// A fresh process for each test: a table of the stand-in panel's services
+// that the gauge calls in ImportTable (every other slot traps),
 // GaugeSound on the fake search path, no binding held, and every call of
 // the module (panel, kernel32, GaugeSound) collected as trace lines.
 #pragma once
@@ -15,6 +16,7 @@
 #include "panel_stand_in.h"
 #include "player_binding.h"
 #include "slot_table.h"
+#include "sound_world.h"
 #include "sound_gauge_callback.h"
 #include "trace_channel.h"
 #include "variable_store.h"
@@ -33,7 +35,7 @@ protected:
         fake_libraries_reset();
         install_fake_sound_player();
         sound_player = player_binding{};
-        ImportTable.panels.table = const_cast<PANELS*>(&panel_stand_in());
+        ImportTable.panels.table = &table();
         collected_lines().clear();
         set_trace_sink(collect_line);
     }
@@ -41,6 +43,12 @@ protected:
     void TearDown() override {
         set_trace_sink(nullptr);
         ImportTable.panels.table = nullptr;
+    }
+
+    // The stand-in panel's services that the gauge calls; the rest trap.
+    static PANELS& table() {
+        static PANELS only_the_gauges = make_panel_table(sound_world::sound_gauge_services(panel_stand_in_services()));
+        return only_the_gauges;
     }
 
 public:

@@ -1,6 +1,6 @@
 // The sound gauge's surroundings as the tests see them: the events it causes
-// (panel services, player calls), the library loader with reference
-// counts, and the names by which the module must address things.
+// in the player, the library loader with reference counts, and the names by
+// which the module must address things.
 // Shared by the native stand-ins, the reference model and the Wine harness.
 #pragma once
 
@@ -9,30 +9,38 @@
 #include <string>
 #include <vector>
 
+#include "panel_table.h"
+
 namespace sound_world {
 
 constexpr int slot_count = 200;
 constexpr int variable_count = slot_count + 1;  // the slots, then the stop variable
 constexpr int stop_variable = slot_count;       // index of XMLStopSND
 
+// The player as the read-me names it, looked up and loaded by this name.
+constexpr char player_library_name[] = "GaugeSound";
+
 enum class export_index : int { play = 0, stop = 1, terminate = 2 };
 constexpr int export_count = 3;
 const char* export_name(int index);
 int export_from_name(const char* name);  // -1 for any other name
 
-// Index 0..200 of a module variable name, -1 for anything else.
-int variable_from_name(const char* name);
+// The name of the module variable at index 0..200; the WAV path and sound
+// name of slot 1..200.
 const std::string& variable_name(int index);
+const std::string& wav_path(int slot);
+const std::string& sound_name(int slot);
+
+// The panel services the sound gauge calls, taken from `all`; every other
+// slot of a table made from them traps.
+stand_in_services sound_gauge_services(const stand_in_services& all);
 // Slot 1..200 named by a WAV path or sound name; 0 for the empty sound name;
 // -1 for anything else.
 int slot_from_wav_path(const char* path);
 int slot_from_sound_name(const char* name);
 
+// What the player sees.
 enum class op : std::uint8_t {
-    register_variable,  // a: variable index of the name
-    check_variable,     // a: variable index of the name
-    get_value,          // a: variable index the identifier names, -1 for none
-    set_value,          // a: as get_value, bits: value
     play,               // a: slot of the path, b: slot of the name, c: mode
     stop,               // a: slot of the name
     terminate,
@@ -48,7 +56,6 @@ struct event {
     std::int32_t a = 0;
     std::int32_t b = 0;
     std::int32_t c = 0;
-    std::uint64_t bits = 0;
     bool operator==(const event&) const = default;
 };
 

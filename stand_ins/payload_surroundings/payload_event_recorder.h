@@ -1,7 +1,8 @@
 // The payload gauge's surroundings for the fuzz target: the project's
-// panel, SimConnect and standard output stand-ins, each call turned into
-// the model's event (with whether its arguments are the ones required), in
-// one event log.
+// panel, SimConnect and standard output stand-ins; each SimConnect call and
+// each line of standard output is turned into the model's event (with
+// whether its arguments are the ones required), in one event log. The
+// calculator code is not recorded: the XML side sees only the variables.
 #pragma once
 
 #include <cstdint>

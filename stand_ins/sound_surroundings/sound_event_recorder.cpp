@@ -9,7 +9,6 @@
 #include "panel_services.h"
 #include "panel_stand_in.h"
 #include "panel_table.h"
-#include "value_bits.h"
 #include "variable_store.h"
 
 namespace sound_recorder {
@@ -22,29 +21,7 @@ state the_state;
 
 void emit(event e) { the_state.events.push_back(e); }
 
-bool right_name(const char* name) { return std::string_view(name) == sound_player_library_name; }
-
-// The module variable an identifier names, -1 for none of them.
-int variable_of(std::int32_t id) {
-    const char* name = variable_name(id);
-    return name ? sound_world::variable_from_name(name) : -1;
-}
-
-void record_panel_call(const panel_call& call) {
-    switch (call.kind) {
-    case panel_call_kind::register_named_variable:
-        emit({op::register_variable, sound_world::variable_from_name(call.name)});
-        break;
-    case panel_call_kind::check_named_variable:
-        emit({op::check_variable, sound_world::variable_from_name(call.name)});
-        break;
-    case panel_call_kind::get_named_variable_value: emit({op::get_value, variable_of(call.id)}); break;
-    case panel_call_kind::set_named_variable_value:
-        emit({op::set_value, variable_of(call.id), 0, 0, bits_of(call.value)});
-        break;
-    case panel_call_kind::execute_calculator_code: break;  // not in the sound gauge's table
-    }
-}
+bool right_name(const char* name) { return std::string_view(name) == sound_world::player_library_name; }
 
 void record_library_call(const library_call& call) {
     library_fact fact{};
@@ -82,13 +59,7 @@ void record_player_call(const gauge_sound_call& call) {
 }
 
 // The sound gauge calls no other slot: every other one traps.
-const stand_in_services& all = panel_stand_in_services();
-PANELS table = make_panel_table({
-    .check_named_variable = all.check_named_variable,
-    .register_named_variable = all.register_named_variable,
-    .get_named_variable_value = all.get_named_variable_value,
-    .set_named_variable_value = all.set_named_variable_value,
-});
+PANELS table = make_panel_table(sound_world::sound_gauge_services(panel_stand_in_services()));
 
 }  // namespace
 
@@ -96,8 +67,9 @@ state& recorded() { return the_state; }
 
 void reset() {
     the_state = state{};
+    // Scattered identifiers: a module that passes positions where
+    // identifiers belong reads and writes the wrong variables.
     panel_stand_in_reset(panel_identifiers::scattered);
-    set_panel_call_observer(record_panel_call);
     // The model's loader maps the image where it was before, so a handle
     // kept across an unload is good again once the library is reloaded.
     fake_libraries_reset(fake_handles::same_each_mapping);
@@ -112,11 +84,11 @@ void xml_writes(int index, double value) {
 
 double variable(int index) { return variable_value_by_name(sound_world::variable_name(index)); }
 
-int player_references() { return fake_library_references(sound_player_library_name); }
+int player_references() { return fake_library_references(sound_world::player_library_name); }
 
 void put_player_file(bool present, unsigned export_mask) {
     if (!present) {
-        fake_library_uninstall(sound_player_library_name);
+        fake_library_uninstall(sound_world::player_library_name);
         return;
     }
     const fake_export exports_of_player[sound_world::export_count] = {
@@ -124,13 +96,13 @@ void put_player_file(bool present, unsigned export_mask) {
     std::vector<fake_export> exports;
     for (int i = 0; i < sound_world::export_count; ++i)
         if (export_mask >> i & 1) exports.push_back(exports_of_player[i]);
-    fake_library_install(sound_player_library_name, exports);
+    fake_library_install(sound_world::player_library_name, exports);
 }
 
-void unload_player_behind_back() { fake_library_force_unload(sound_player_library_name); }
+void unload_player_behind_back() { fake_library_force_unload(sound_world::player_library_name); }
 
-bool another_holder_loads_player() { return fake_library_take_reference(sound_player_library_name); }
+bool another_holder_loads_player() { return fake_library_take_reference(sound_world::player_library_name); }
 
-void another_holder_frees_player() { fake_library_drop_reference(sound_player_library_name); }
+void another_holder_frees_player() { fake_library_drop_reference(sound_world::player_library_name); }
 
 }  // namespace sound_recorder

@@ -1,8 +1,8 @@
 // The sound gauge's surroundings for the fuzz target: the project's panel,
-// library loading and GaugeSound stand-ins, whose calls are turned into the
-// model's events (with whether each argument is the one required) in one
-// event log; the library calls are kept apart, for the checks of
-// sound_checks.h.
+// library loading and GaugeSound stand-ins; the player's calls are turned
+// into the model's events (with the slot each argument names) in one event
+// log, the library calls kept apart for the checks of sound_checks.h. The
+// panel calls are not recorded: the XML side sees only the variables.
 #pragma once
 
 #include <vector>

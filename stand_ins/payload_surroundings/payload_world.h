@@ -1,6 +1,6 @@
-// The payload gauge's surroundings as the tests see them: the calculator
-// code it may run, the panel variables behind it, and the events it causes
-// in the panel system, SimConnect and standard output.
+// The payload gauge's surroundings as the tests see them: the panel
+// variables it reads and writes, and the events it causes in SimConnect and
+// standard output.
 #pragma once
 
 #include <array>
@@ -8,27 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "panel_table.h"
+
 namespace payload_world {
 
 constexpr int station_count = 40;
 constexpr int tank_count = 11;
 constexpr int value_count = station_count + tank_count;  // definition ids 0..50
 
-// The calculator code the module may run, by number.
-enum code : int {
-    read_loaded, set_loaded, clear_loaded,
-    read_payload_save, clear_payload_save,
-    read_fuel_save, clear_fuel_save,
-    first_value_read,  // + definition id
-    code_count = first_value_read + value_count,
-};
-int code_from_text(const char* text);  // -1 for anything else
-const std::string& code_text(int number);
-
-// The simulation variable, unit and panel variable of a definition id.
+// The simulation variable, unit and panel variable of a definition id, and
+// the calculator code that reads the panel variable.
 const std::string& datum_name(int define_id);
 const char* units_name(int define_id);
 const std::string& value_variable(int define_id);
+const std::string& value_expression(int define_id);
+
+// The panel services the payload gauge calls (the element lists of its
+// header routines, calculator code), taken from `all`; every other slot of
+// a table made from them traps.
+stand_in_services payload_gauge_services(const stand_in_services& all);
 
 enum flag : int { loaded_flag, payload_save_flag, fuel_save_flag, flag_count };
 const char* flag_variable(int flag);
@@ -36,8 +34,8 @@ const char* flag_variable(int flag);
 constexpr char link_active_text[] = "SimConnect link active.";
 constexpr char failure_text[] = "\nFailed to connect to Flight Simulator";
 
+// What SimConnect and standard output see.
 enum class op : std::uint8_t {
-    code,        // a: code number, b: float result asked, c: integer result asked, d: text result asked
     open,        // a: arguments as required
     add,         // a: define id, b: handle open, c: other arguments as required
     set,         // a: define id, b: handle open, c: other arguments as required, bits: value sent
@@ -48,7 +46,7 @@ enum class op : std::uint8_t {
 
 struct event {
     op kind;
-    std::int32_t a = 0, b = 0, c = 0, d = 0;
+    std::int32_t a = 0, b = 0, c = 0;
     std::uint64_t bits = 0;
     bool operator==(const event&) const = default;
 };

@@ -38,12 +38,6 @@ int export_from_name(const char* name) {
     return -1;
 }
 
-int variable_from_name(const char* name) {
-    if (std::strcmp(name, "XMLStopSND") == 0) return stop_variable;
-    const int n = number_between(name, "XMLSND", "");
-    return n > 0 ? n - 1 : -1;
-}
-
 const std::string& variable_name(int index) {
     static const std::array<std::string, variable_count> names = [] {
         std::array<std::string, variable_count> all;
@@ -52,6 +46,31 @@ const std::string& variable_name(int index) {
         return all;
     }();
     return names[index];
+}
+
+const std::string& wav_path(int slot) {
+    static const std::array<std::string, slot_count> paths = [] {
+        std::array<std::string, slot_count> all;
+        for (int i = 0; i < slot_count; ++i) all[i] = "sound\\Veldmark\\SND" + std::to_string(i + 1) + ".wav";
+        return all;
+    }();
+    return paths[slot - 1];
+}
+
+const std::string& sound_name(int slot) {
+    static const std::array<std::string, slot_count> names = [] {
+        std::array<std::string, slot_count> all;
+        for (int i = 0; i < slot_count; ++i) all[i] = "SND" + std::to_string(i + 1);
+        return all;
+    }();
+    return names[slot - 1];
+}
+
+stand_in_services sound_gauge_services(const stand_in_services& all) {
+    return {.check_named_variable = all.check_named_variable,
+            .register_named_variable = all.register_named_variable,
+            .get_named_variable_value = all.get_named_variable_value,
+            .set_named_variable_value = all.set_named_variable_value};
 }
 
 int slot_from_wav_path(const char* path) { return number_between(path, "sound\\Veldmark\\SND", ".wav"); }
@@ -64,13 +83,6 @@ int slot_from_sound_name(const char* name) {
 std::string describe(const event& e) {
     char text[160];
     switch (e.kind) {
-    case op::register_variable: std::snprintf(text, sizeof text, "register_named_variable(#%d)", e.a); break;
-    case op::check_variable: std::snprintf(text, sizeof text, "check_named_variable(#%d)", e.a); break;
-    case op::get_value: std::snprintf(text, sizeof text, "get_named_variable_value(id of #%d)", e.a); break;
-    case op::set_value:
-        std::snprintf(text, sizeof text, "set_named_variable_value(id of #%d, 0x%016llx)", e.a,
-                      static_cast<unsigned long long>(e.bits));
-        break;
     case op::play: std::snprintf(text, sizeof text, "GaugePlaySound(path slot %d, name slot %d, %d)", e.a, e.b, e.c); break;
     case op::stop: std::snprintf(text, sizeof text, "GaugeStopSound(name slot %d)", e.a); break;
     case op::terminate: std::snprintf(text, sizeof text, "TerminateSounds()"); break;

@@ -20,19 +20,11 @@ state the_state;
 
 void emit(event e) { the_state.events.push_back(e); }
 
-void record_panel_call(const panel_call& call) {
-    if (call.kind != panel_call_kind::execute_calculator_code) return;
-    emit({op::code, code_from_text(call.code), call.fvalue_given, call.ivalue_given,
-          call.svalue_given});
-}
-
 void record_console_text(std::string_view text) {
     emit({op::console, text == std::string_view(failure_text)});
 }
 
-// The payload gauge's callback calls no other slot: every other one traps.
-PANELS table =
-    make_panel_table({.execute_calculator_code = panel_stand_in_services().execute_calculator_code});
+PANELS table = make_panel_table(payload_gauge_services(panel_stand_in_services()));
 
 }  // namespace
 
@@ -43,7 +35,6 @@ state& recorded() { return the_state; }
 void reset() {
     the_state = state{};
     panel_stand_in_reset();
-    set_panel_call_observer(record_panel_call);
     sim_connect_forget_connections();
     set_console_observer(record_console_text);
     ImportTable.panels.table = &table;
@@ -100,7 +91,7 @@ void sim_connect_observe(const sim_connect_call& call) {
         double value = 0.0;
         if (call.data != nullptr) std::memcpy(&value, call.data, sizeof value);
         recorded().events.push_back({op::set, static_cast<std::int32_t>(call.define_id),
-                                 call.connection_open, ok, 0, bits_of(value)});
+                                 call.connection_open, ok, bits_of(value)});
         break;
     }
     case sim_connect_call_kind::text: {
