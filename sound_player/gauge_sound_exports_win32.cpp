@@ -1,0 +1,130 @@
+// GaugeSound.dll's three exports and the player's thread. A call copies its
+// request into the queue, wakes the thread and returns: the thread does all
+// the file, codec, COM and engine work. The thread ends after a few seconds
+// of quiet and is made again at the next request; the DLL pins itself in
+// the process at its first request, so that no FreeLibrary of anybody's can
+// unmap the code that thread runs.
+#include <windows.h>
+
+#include "player_rules.h"
+#include "request_queue.h"
+
+namespace {
+
+constexpr DWORD tick_ms = 10;     // how often ended and faded voices are collected
+constexpr DWORD quiet_ms = 3000;  // silence after which the thread and engine go
+
+// Under `lock`.
+SRWLOCK lock = SRWLOCK_INIT;
+request_queue waiting;
+HANDLE wake = nullptr;
+bool thread_running = false;
+HANDLE running_thread = nullptr;
+HANDLE ended_thread = nullptr;  // may still be closing its engine
+
+LONG pinned = 0;
+
+// The player's thread alone.
+player_state player;
+player_request taken;
+
+bool take_request() {
+    AcquireSRWLockExclusive(&lock);
+    bool got = pop_request(waiting, taken);
+    ReleaseSRWLockExclusive(&lock);
+    return got;
+}
+
+// Ends the thread when nothing waits; a request that came meanwhile keeps it.
+bool leave_if_idle() {
+    AcquireSRWLockExclusive(&lock);
+    bool idle = waiting.count == 0;
+    if (idle) {
+        thread_running = false;
+        ended_thread = running_thread;
+        running_thread = nullptr;
+    }
+    ReleaseSRWLockExclusive(&lock);
+    return idle;
+}
+
+DWORD WINAPI run_player(void* previous_thread) {
+    // The state is the last thread's until it has closed its engine.
+    if (previous_thread) {
+        WaitForSingleObject(previous_thread, INFINITE);
+        CloseHandle(previous_thread);
+    }
+    HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    DWORD quiet_since = GetTickCount();
+    bool sounding = false;
+    for (;;) {
+        DWORD quiet_for = GetTickCount() - quiet_since;
+        DWORD wait = sounding ? tick_ms : (quiet_for < quiet_ms ? quiet_ms - quiet_for : 0);
+        WaitForSingleObject(wake, wait);
+        bool requested = false;
+        while (take_request()) {
+            requested = true;
+            apply_request(player, taken);
+        }
+        sounding = advance_voices(player);
+        if (requested || sounding) {
+            quiet_since = GetTickCount();
+        } else if (GetTickCount() - quiet_since >= quiet_ms && leave_if_idle()) {
+            break;
+        }
+    }
+    close_player(player);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+}
+
+void pin_self() {
+    if (InterlockedCompareExchange(&pinned, 1, 0) != 0) return;
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&pin_self), &self);
+}
+
+void hand_over(const player_request& request) {
+    pin_self();
+    AcquireSRWLockExclusive(&lock);
+    if (!wake) wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (wake && push_request(waiting, request) && !thread_running) {
+        HANDLE thread = CreateThread(nullptr, 0, run_player, ended_thread, 0, nullptr);
+        if (thread) {
+            ended_thread = nullptr;
+            running_thread = thread;
+            thread_running = true;
+        }
+    }
+    HANDLE to_wake = wake;
+    ReleaseSRWLockExclusive(&lock);
+    if (to_wake) SetEvent(to_wake);
+}
+
+}  // namespace
+
+extern "C" {
+
+void GaugePlaySound(const char* wav_path, const char* sound_name, int mode) {
+    player_request request;
+    if (make_play_request(wav_path, sound_name, mode, request)) hand_over(request);
+}
+
+void GaugeStopSound(const char* sound_name) {
+    player_request request;
+    if (make_stop_request(sound_name, request)) hand_over(request);
+}
+
+void TerminateSounds(void) {
+    player_request request;
+    make_terminate_request(request);
+    hand_over(request);
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+    return TRUE;
+}
+
+}  // extern "C"
