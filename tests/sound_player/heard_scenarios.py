@@ -48,10 +48,10 @@ class Folder:
     """The scenario's folder: the program and the DLL copied in, the sounds
     beneath, its own HOME, and the capture."""
 
-    def __init__(self, build, name):
+    def __init__(self, build, name, root=None):
         # Accented and Cyrillic letters: the player takes the program's
         # folder in UTF-16.
-        self.root = Path(build) / "heard" / f"{name} éж"
+        self.root = Path(root) if root else Path(build) / "heard" / f"{name} éж"
         shutil.rmtree(self.root, ignore_errors=True)
         (self.root / "home").mkdir(parents=True)
         (self.root / "elsewhere").mkdir()
@@ -258,9 +258,10 @@ def no_device(f, dist, build, prefix, source):
         sys.exit("something was captured without a device")
 
 
-def chimebox(f, dist, build, prefix, source):
-    # The XML side through chimebox.gau in the bench: codes 1, 2, 3 and
-    # stop-all into slots whose files are tones of distinct pitch.
+def run_chimebox(f, dist, build, prefix, source):
+    """The XML side through chimebox.gau in the bench: codes 1, 2, 3 and
+    stop-all into slots whose files are tones of distinct pitch (slot 5:
+    the warm-up). Gives {slot: pitch}."""
     for slot in range(1, 5):
         f.sound(f"sound\\Veldmark\\SND{slot}.wav", pitch(slot))
     f.sound("sound\\Veldmark\\SND5.wav", WARM_UP, seconds=0.1)
@@ -269,14 +270,18 @@ def chimebox(f, dist, build, prefix, source):
     scenario = Path(source) / "scenarios" / "chimebox_heard.scenario"
     run_wine(f, prefix, [str(f.root / "gauge_bench.exe"), str(scenario),
                          "MODULE=" + f.windows_path(Path(dist) / "chimebox.gau")])
-    p = {slot: pitch(slot) for slot in range(1, 5)}
+    return {slot: pitch(slot) for slot in range(1, 5)}
+
+
+def chimebox(f, dist, build, prefix, source):
+    p = run_chimebox(f, dist, build, prefix, source)
     expect_heard(f, list(p.values()), [once(p[1]), QUIET, (p[2], 50, None), QUIET, once(p[1]), QUIET,
                                        (p[3], 50, None), QUIET])
 
 
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in
-             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder")}
+             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox")}
 
 
 def main():
