@@ -137,3 +137,8 @@ void add_voice(sound_library&, kept_sound& sound) { ++sound.voices; }
 void drop_voice(sound_library& library, kept_sound& sound) {
     if (--sound.voices == 0 && !sound.current) give_back(library, sound);
 }
+
+void forget_idle_sounds(sound_library& library) {
+    for (kept_sound& sound : library.sounds)
+        if (sound.in_use && sound.voices == 0) give_back(library, sound);
+}

@@ -38,3 +38,5 @@ struct sound_library {
 kept_sound* find_sound(sound_library& library, const char* path, const char*& reason);
 void add_voice(sound_library& library, kept_sound& sound);
 void drop_voice(sound_library& library, kept_sound& sound);
+// Gives back every sound that no voice plays.
+void forget_idle_sounds(sound_library& library);

@@ -25,7 +25,11 @@ protected:
         put_file("b.wav", tone_file('b'));
         put_file("c.wav", tone_file('c'));
     }
-    void TearDown() override { close_player(*player); }
+    void TearDown() override {
+        close_player(*player);
+        forget_idle_sounds(player->library);
+        EXPECT_EQ(world().memory_blocks, 0u);
+    }
 
     void play(const char* path, const char* name, int mode) {
         player_request request;
@@ -152,6 +156,7 @@ TEST_F(PlayerRules, AdpcmPlaysItsDecodedSamplesOrIsRefusedWithoutCodecs) {
     EXPECT_EQ(world().voices[0].format_tag, 1) << "PCM";
     EXPECT_EQ(world().voices[0].samples.size(), 2u * 505 * 2) << "two blocks of 505 frames";
     close_player(*player);
+    forget_idle_sounds(player->library);
     player = std::make_unique<player_state>();
     reset_sound_world();
     world().codecs = false;
