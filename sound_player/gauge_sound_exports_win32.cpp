@@ -11,13 +11,14 @@
 
 namespace {
 
-constexpr DWORD tick_ms = 10;     // how often ended and faded voices are collected
+constexpr DWORD tick_ms = 10;     // how often ended and faded voices are looked for
 constexpr DWORD quiet_ms = 3000;  // silence after which the thread and engine go
 
-// Under `lock`.
+// Under `lock`. A condition variable, not an event, wakes the thread: waking
+// it makes no system call where nobody waits, and none to a server under Wine.
 SRWLOCK lock = SRWLOCK_INIT;
+CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
 request_queue waiting;
-HANDLE wake = nullptr;
 bool thread_running = false;
 HANDLE running_thread = nullptr;
 HANDLE ended_thread = nullptr;  // may still be closing its engine
@@ -33,6 +34,13 @@ bool take_request() {
     bool got = pop_request(waiting, taken);
     ReleaseSRWLockExclusive(&lock);
     return got;
+}
+
+// Returns at the next request, or after `ms` when none comes.
+void wait_for_request(DWORD ms) {
+    AcquireSRWLockExclusive(&lock);
+    if (waiting.count == 0 && ms != 0) SleepConditionVariableSRW(&wake, &lock, ms, 0);
+    ReleaseSRWLockExclusive(&lock);
 }
 
 // Ends the thread when nothing waits; a request that came meanwhile keeps it.
@@ -58,9 +66,11 @@ DWORD WINAPI run_player(void* previous_thread) {
     DWORD quiet_since = GetTickCount();
     bool sounding = false;
     for (;;) {
+        // Voices that only repeat need no watching until the next request.
         DWORD quiet_for = GetTickCount() - quiet_since;
-        DWORD wait = sounding ? tick_ms : (quiet_for < quiet_ms ? quiet_ms - quiet_for : 0);
-        WaitForSingleObject(wake, wait);
+        DWORD wait = !sounding ? (quiet_for < quiet_ms ? quiet_ms - quiet_for : 0)
+                               : (voices_to_watch(player) ? tick_ms : INFINITE);
+        wait_for_request(wait);
         bool requested = false;
         while (take_request()) {
             requested = true;
@@ -88,8 +98,7 @@ void pin_self() {
 void hand_over(const player_request& request) {
     pin_self();
     AcquireSRWLockExclusive(&lock);
-    if (!wake) wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (wake && push_request(waiting, request) && !thread_running) {
+    if (push_request(waiting, request) && !thread_running) {
         HANDLE thread = CreateThread(nullptr, 0, run_player, ended_thread, 0, nullptr);
         if (thread) {
             ended_thread = nullptr;
@@ -97,9 +106,8 @@ void hand_over(const player_request& request) {
             thread_running = true;
         }
     }
-    HANDLE to_wake = wake;
     ReleaseSRWLockExclusive(&lock);
-    if (to_wake) SetEvent(to_wake);
+    WakeConditionVariable(&wake);
 }
 
 }  // namespace

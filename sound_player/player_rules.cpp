@@ -55,6 +55,7 @@ void play(player_state& player, const player_request& request) {
     entry.sound = sound;
     std::strcpy(entry.name, request.name);
     entry.fading = false;
+    entry.repeat = request.repeat;
     add_voice(player.library, *sound);
 }
 
@@ -82,6 +83,12 @@ bool advance_voices(player_state& player) {
         if (faded || engine_finished(entry.voice)) destroy_voice(player, i);
     }
     return player.voice_count > 0;
+}
+
+bool voices_to_watch(const player_state& player) {
+    for (std::size_t i = 0; i < player.voice_count; ++i)
+        if (player.voices[i].fading || !player.voices[i].repeat) return true;
+    return false;
 }
 
 void close_player(player_state& player) {

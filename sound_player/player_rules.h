@@ -22,6 +22,7 @@ struct sounding_voice {
     voice_handle voice = nullptr;
     kept_sound* sound = nullptr;
     char name[name_capacity] = {};
+    bool repeat = false;
     bool fading = false;
     std::uint32_t fade_start = 0;
 };
@@ -35,6 +36,9 @@ struct player_state {
 void apply_request(player_state& player, const player_request& request);
 // Destroys the voices that have ended or faded out; true while any remains.
 bool advance_voices(player_state& player);
+// Whether a voice may end or finish fading without a request: one played
+// once or one fading. Voices that repeat need no watching.
+bool voices_to_watch(const player_state& player);
 // Destroys every voice at once and closes the engine, as the thread ends;
 // the sounds read stay for the next start.
 void close_player(player_state& player);

@@ -69,6 +69,19 @@ TEST_F(PlayerRules, ModeOneRepeatsAndAnyOtherModePlaysOnce) {
     }
 }
 
+TEST_F(PlayerRules, OnlyVoicesThatMayEndByThemselvesAreWatched) {
+    EXPECT_FALSE(voices_to_watch(*player));
+    play("a.wav", "A", 1);
+    play("b.wav", "B", 1);
+    EXPECT_FALSE(voices_to_watch(*player)) << "repeating voices end only at a request";
+    stop("A");
+    EXPECT_TRUE(voices_to_watch(*player)) << "a fade ends by itself";
+    later();
+    EXPECT_FALSE(voices_to_watch(*player));
+    play("c.wav", "", 0);
+    EXPECT_TRUE(voices_to_watch(*player)) << "a sound played once ends by itself";
+}
+
 TEST_F(PlayerRules, ASoundPlayedOnceGoesAtItsEnd) {
     play("a.wav", "A", 0);
     EXPECT_TRUE(later());
