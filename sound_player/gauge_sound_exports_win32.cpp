@@ -23,7 +23,7 @@ bool thread_running = false;
 HANDLE running_thread = nullptr;
 HANDLE ended_thread = nullptr;  // may still be closing its engine
 
-LONG pinned = 0;
+bool pinned = false;
 
 // The player's thread alone.
 player_state player;
@@ -88,17 +88,19 @@ DWORD WINAPI run_player(void* previous_thread) {
     return 0;
 }
 
+// Under `lock`, before the first thread is made: from then on the DLL
+// stays mapped until the process ends, whoever frees it.
 void pin_self() {
-    if (InterlockedCompareExchange(&pinned, 1, 0) != 0) return;
+    if (pinned) return;
     HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCWSTR>(&pin_self), &self);
+    pinned = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                reinterpret_cast<LPCWSTR>(&pin_self), &self) != 0;
 }
 
 void hand_over(const player_request& request) {
-    pin_self();
     AcquireSRWLockExclusive(&lock);
-    if (push_request(waiting, request) && !thread_running) {
+    pin_self();
+    if (pinned && push_request(waiting, request) && !thread_running) {
         HANDLE thread = CreateThread(nullptr, 0, run_player, ended_thread, 0, nullptr);
         if (thread) {
             ended_thread = nullptr;

@@ -77,6 +77,13 @@ void apply_request(player_state& player, const player_request& request) {
 
 bool advance_voices(player_state& player) {
     const std::uint32_t now = player_clock_ms();
+    if (player.voice_count > 0 && now - player.device_checked >= device_check_ms) {
+        player.device_checked = now;
+        if (engine_is_stale()) {
+            destroy_all(player);
+            engine_close();
+        }
+    }
     for (std::size_t i = player.voice_count; i-- > 0;) {
         const sounding_voice& entry = player.voices[i];
         bool faded = entry.fading && now - entry.fade_start >= fade_ms;

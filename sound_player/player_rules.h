@@ -17,6 +17,9 @@
 
 constexpr std::size_t voice_capacity = 256;
 constexpr std::uint32_t fade_ms = 20;
+// How often sounding voices' device is looked at: a lost device keeps its
+// voices from ever ending, and its engine goes with them.
+constexpr std::uint32_t device_check_ms = 1000;
 
 struct sounding_voice {
     voice_handle voice = nullptr;
@@ -31,10 +34,12 @@ struct player_state {
     sound_library library;
     sounding_voice voices[voice_capacity];
     std::size_t voice_count = 0;
+    std::uint32_t device_checked = 0;
 };
 
 void apply_request(player_state& player, const player_request& request);
-// Destroys the voices that have ended or faded out; true while any remains.
+// Destroys the voices that have ended or faded out, and every voice of an
+// engine that no longer serves the default device; true while any remains.
 bool advance_voices(player_state& player);
 // Whether a voice may end or finish fading without a request: one played
 // once or one fading. Voices that repeat need no watching.

@@ -207,6 +207,16 @@ TEST_F(PlayerRules, ALostOrChangedDeviceServesTheNextStartFromANewEngine) {
     EXPECT_FALSE(world().engine_is_open);
 }
 
+TEST_F(PlayerRules, VoicesOfALostDeviceGoWithoutANewStart) {
+    play("a.wav", "A", 1);
+    play("b.wav", "", 0);  // never ends: its device is gone
+    EXPECT_TRUE(later(device_check_ms));
+    world().device = false;
+    EXPECT_FALSE(later(device_check_ms));
+    for (const recorded_voice& voice : world().voices) EXPECT_TRUE(voice.destroyed);
+    EXPECT_FALSE(world().engine_is_open);
+}
+
 TEST_F(PlayerRules, ClosingDestroysEveryVoiceAndTheEngine) {
     play("a.wav", "A", 1);
     play("b.wav", "", 0);
