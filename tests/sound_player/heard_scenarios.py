@@ -75,7 +75,7 @@ def run_wine(folder, prefix, argv, device=True):
     # The current folder is not the program's: relative sound paths must not
     # depend on it.
     result = subprocess.run(["wine"] + argv, cwd=folder.root / "elsewhere", env=env,
-                            capture_output=True, text=True, timeout=240)
+                            capture_output=True, encoding="utf-8", errors="replace", timeout=240)
     print(result.stdout, end="")
     if result.returncode != 0 or "FAILED" in result.stdout:
         sys.exit(f"the program failed (exit status {result.returncode})\n{result.stderr[-2000:]}")
