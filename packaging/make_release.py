@@ -34,6 +34,10 @@ ARCHIVES = [
         ("Gauges/payload.gau", "payload.gau", "binary"),
         ("Gauges/payload_example/load_sheet.xml", "payload/load_sheet.xml", "text"),
     ]),
+    ("gaugesound", "GaugeSound.dll", [
+        ("gaugesound-readme.txt", "gaugesound/gaugesound-readme.txt", "text"),
+        ("GaugeSound.dll", "GaugeSound.dll", "binary"),
+    ]),
     ("cfgraise", "cfgraise.exe", [
         ("cfgraise-readme.txt", "cfgraise/cfgraise-readme.txt", "text"),
         ("cfgraise.exe", "cfgraise.exe", "binary"),

@@ -258,6 +258,14 @@ struct runner {
                         format_value(variable_value_by_name(argument)).text);
             return true;
         }
+        if (command == "wait") {
+            // Time for the sound player's own thread: what it plays is judged
+            // from the sound, never from this time.
+            std::int64_t ms = 0;
+            if (!parse_number(argument, ms) || ms < 0) return fail("wait MILLISECONDS");
+            Sleep(static_cast<DWORD>(ms));
+            return true;
+        }
         if (command == "note") {
             std::printf("-- %s\n", line.argument.c_str());
             return true;

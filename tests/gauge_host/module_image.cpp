@@ -156,7 +156,7 @@ std::uint32_t directory_size(HMODULE module, int entry) {
 bool is_windows_system_library(std::string_view name) {
     static const char* const system_libraries[] = {
         "kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
-        "ntdll.dll",    "shell32.dll", "ole32.dll", "ws2_32.dll", "version.dll",
+        "ntdll.dll",    "shell32.dll", "ole32.dll", "ws2_32.dll", "version.dll", "msacm32.dll",
     };
     const std::string lowered = lower(name);
     if (lowered.starts_with("api-ms-win-")) return true;

@@ -28,6 +28,10 @@ EXPECTED = [
         "Gauges/payload.gau": "payload.gau",
         "Gauges/payload_example/load_sheet.xml": "text",
     }),
+    ("gaugesound", "GaugeSound.dll", {
+        "gaugesound-readme.txt": "text",
+        "GaugeSound.dll": "GaugeSound.dll",
+    }),
     ("cfgraise", "cfgraise.exe", {
         "cfgraise-readme.txt": "text",
         "cfgraise.exe": "cfgraise.exe",

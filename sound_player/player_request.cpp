@@ -1,0 +1,37 @@
+#include "player_request.h"
+
+namespace {
+
+bool copy_text(const char* text, char* into, std::size_t capacity) {
+    std::size_t length = 0;
+    while (text[length] != '\0') {
+        if (length + 1 == capacity) return false;
+        into[length] = text[length];
+        ++length;
+    }
+    into[length] = '\0';
+    return true;
+}
+
+}  // namespace
+
+bool make_play_request(const char* path, const char* name, int mode, player_request& request) {
+    if (path == nullptr || path[0] == '\0') return false;
+    request.kind = request_kind::play;
+    request.repeat = mode == 1;
+    if (!copy_text(path, request.path, path_capacity)) return false;
+    return copy_text(name ? name : "", request.name, name_capacity);
+}
+
+bool make_stop_request(const char* name, player_request& request) {
+    if (name == nullptr || name[0] == '\0') return false;
+    request.kind = request_kind::stop;
+    request.path[0] = '\0';
+    return copy_text(name, request.name, name_capacity);
+}
+
+void make_terminate_request(player_request& request) {
+    request.kind = request_kind::terminate;
+    request.path[0] = '\0';
+    request.name[0] = '\0';
+}

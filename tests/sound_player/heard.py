@@ -1,0 +1,77 @@
+"""What a capture of the default device holds: runs of one tone or of
+quiet, in 10 ms windows of 48 kHz stereo 16-bit frames (the capture's
+format), each tone named by the nearest of the pitches the test knows."""
+
+import numpy
+
+RATE = 48000
+WINDOW = 480  # frames, 10 ms
+QUIET_RMS = 0.002  # of full scale
+
+
+def capture_files(path):
+    """The capture and the files ALSA's file PCM numbered after it, one for
+    each time the device was opened again, in order."""
+    numbered = sorted(path.parent.glob(path.name + ".[0-9][0-9][0-9][0-9]"))
+    return ([path] if path.exists() else []) + numbered
+
+
+def read_capture(path):
+    """The frames of a raw S16_LE stereo capture, mixed to mono, -1..1."""
+    raw = numpy.concatenate([numpy.fromfile(part, dtype="<i2") for part in capture_files(path)])
+    raw = raw[: len(raw) // 2 * 2].reshape(-1, 2).astype(numpy.float64) / 32768.0
+    return raw.mean(axis=1)
+
+
+def windows(frames, pitches):
+    """One label a window: a pitch from `pitches`, 'quiet', or 'other'
+    (a mixture or a pitch the test does not know)."""
+    labels = []
+    hann = numpy.hanning(WINDOW)
+    bins = numpy.fft.rfftfreq(WINDOW * 4, 1.0 / RATE)
+    for start in range(0, len(frames) - WINDOW + 1, WINDOW):
+        window = frames[start : start + WINDOW]
+        if numpy.sqrt(numpy.mean(window**2)) < QUIET_RMS:
+            labels.append("quiet")
+            continue
+        spectrum = numpy.abs(numpy.fft.rfft(window * hann, WINDOW * 4))
+        peak = bins[int(numpy.argmax(spectrum))]
+        nearest = min(pitches, key=lambda p: abs(p - peak))
+        labels.append(nearest if abs(nearest - peak) <= max(25.0, nearest * 0.04) else "other")
+    return labels
+
+
+def runs(labels, shortest=3):
+    """[(label, windows)] with runs shorter than `shortest` windows (the
+    edges of a tone, a fade) merged into their neighbours."""
+    merged = []
+    for label in labels:
+        if merged and merged[-1][0] == label:
+            merged[-1][1] += 1
+        else:
+            merged.append([label, 1])
+    kept = []
+    for label, count in merged:
+        if count < shortest and kept:
+            kept[-1][1] += count
+        elif kept and kept[-1][0] == label:
+            kept[-1][1] += count
+        else:
+            kept.append([label, count])
+    return [(label, count) for label, count in kept]
+
+
+def heard(path, pitches):
+    return runs(windows(read_capture(path), pitches))
+
+
+def describe(sequence):
+    return ", ".join(f"{label} x{count}" for label, count in sequence)
+
+
+if __name__ == "__main__":
+    import sys
+
+    from pathlib import Path
+
+    print(describe(heard(Path(sys.argv[1]), [float(p) for p in sys.argv[2:]])))

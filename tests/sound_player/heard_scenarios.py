@@ -1,0 +1,294 @@
+"""GaugeSound.dll under Wine, heard: each scenario runs a program that uses
+the player (player_host.exe, or the bench with chimebox.gau) in a folder of
+its own, with Wine's default ALSA device captured into a file, and judges
+what was heard: which tones, in which order, how long each lasted (in
+frames, never in wall-clock time), and quiet at the end.
+
+  heard_scenarios.py SCENARIO BUILD_FOLDER DIST_FOLDER WINE_PREFIX SOURCE_FOLDER
+
+The capture's ALSA configuration is the scenario's own: Wine runs with
+HOME set to a folder holding its .asoundrc, in the prefix given."""
+
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import heard
+import test_sounds
+
+ONCE = 0.3  # seconds of a sound played once
+W_ONCE = int(ONCE * 100)  # its 10 ms windows
+
+
+def pitch(i):
+    return 300.0 + 100.0 * i
+
+
+CAPTURE_CONFIG = """pcm.!default {{
+  type plug
+  slave {{ pcm "scenario_capture"; format S16_LE; rate 48000; channels 2 }}
+}}
+pcm.scenario_capture {{
+  type file
+  slave.pcm "null"
+  file "{capture}"
+  format "raw"
+  truncate false
+}}
+"""
+# A default device that cannot be opened: Wine finds no output device.
+NO_DEVICE_CONFIG = """pcm.!default { type hw card 63 }
+ctl.!default { type hw card 63 }
+"""
+
+
+class Folder:
+    """The scenario's folder: the program and the DLL copied in, the sounds
+    beneath, its own HOME, and the capture."""
+
+    def __init__(self, build, name, root=None):
+        # Accented and Cyrillic letters: the player takes the program's
+        # folder in UTF-16.
+        self.root = Path(root) if root else Path(build) / "heard" / f"{name} éж"
+        shutil.rmtree(self.root, ignore_errors=True)
+        (self.root / "home").mkdir(parents=True)
+        (self.root / "elsewhere").mkdir()
+        self.capture = self.root / "capture.raw"
+
+    def windows_path(self, path):
+        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+    def sound(self, relative, pitch_hz, seconds=ONCE, encoding="pcm16"):
+        path = self.root / relative.replace("\\", "/")
+        path.parent.mkdir(parents=True, exist_ok=True)
+        test_sounds.write_tone(path, pitch_hz, seconds, encoding)
+        return path
+
+
+def run_wine(folder, prefix, argv, device=True):
+    config = CAPTURE_CONFIG.format(capture=folder.capture) if device else NO_DEVICE_CONFIG
+    (folder.root / "home" / ".asoundrc").write_text(config)
+    env = dict(os.environ, HOME=str(folder.root / "home"), WINEPREFIX=prefix, WINEDEBUG="-all",
+               LANG="C.UTF-8")
+    # The current folder is not the program's: relative sound paths must not
+    # depend on it.
+    result = subprocess.run(["wine"] + argv, cwd=folder.root / "elsewhere", env=env,
+                            capture_output=True, encoding="utf-8", errors="replace", timeout=240)
+    print(result.stdout, end="")
+    if result.returncode != 0 or "FAILED" in result.stdout:
+        sys.exit(f"the program failed (exit status {result.returncode})\n{result.stderr[-2000:]}")
+    return result.stdout
+
+
+WARM_UP = 200.0  # the pitch of the sound that starts the engine
+
+
+def host(folder, dist, build, prefix, steps, device=True):
+    """Runs player_host with the steps, after a warm-up: the engine's start
+    takes time in which nothing is heard, so the judged part begins once a
+    first sound has been heard."""
+    folder.sound("sound\\warm_up.wav", WARM_UP, seconds=0.1)
+    steps = ["load", "play", "sound\\warm_up.wav", "-", 0, "wait", 1500, "free"] + steps
+    shutil.copy(Path(build) / "tests" / "sound_player" / "player_host.exe", folder.root)
+    shutil.copy(Path(dist) / "GaugeSound.dll", folder.root)
+    argv = [str(folder.root / "player_host.exe"), folder.windows_path(folder.root / "GaugeSound.dll")]
+    return run_wine(folder, prefix, argv + [str(step) for step in steps], device)
+
+
+def expect_heard(folder, pitches, expected):
+    """expected: [(label, fewest windows, most windows or None)]; the quiet
+    before the first sound is not judged, the last run must be quiet."""
+    if not heard.capture_files(folder.capture):
+        sys.exit("nothing reached the device")
+    runs = heard.heard(folder.capture, [WARM_UP] + pitches)
+    print("heard:", heard.describe(runs))
+    while runs and runs[0][0] in ("quiet", WARM_UP):
+        runs.pop(0)
+    labels = [label for label, _ in runs]
+    wanted = [label for label, _, _ in expected]
+    if labels != wanted:
+        sys.exit(f"heard {labels}, expected {wanted}")
+    for (label, count), (_, fewest, most) in zip(runs, expected):
+        if count < fewest or (most is not None and count > most):
+            sys.exit(f"{label}: {count} windows, expected {fewest} to {most}")
+
+
+def once(label):
+    return (label, W_ONCE - 3, W_ONCE + 3)
+
+
+QUIET = ("quiet", 1, None)
+
+
+# Each scenario: (folder, dist, build, prefix, source) -> None, exits on failure.
+def encodings(f, dist, build, prefix, source):
+    names = list(test_sounds.ENCODINGS) + list(test_sounds.ADPCM)
+    steps = ["load"]
+    for i, name in enumerate(names):
+        f.sound(f"sound\\{name}.wav", pitch(i), encoding=name)
+        steps += ["play", f"sound\\{name}.wav", "-", 0, "wait", 700]
+    host(f, dist, build, prefix, steps + ["free"])
+    expected = []
+    for i in range(len(names)):
+        expected += [once(pitch(i)), QUIET]
+    expect_heard(f, [pitch(i) for i in range(len(names))], expected)
+
+
+def once_and_repeat(f, dist, build, prefix, source):
+    f.sound("sound\\a.wav", pitch(0))
+    f.sound("sound\\b.wav", pitch(1))
+    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "A", 0, "wait", 700,
+                                  "play", "sound\\b.wav", "B", 1, "wait", 2000, "stop", "B", "wait", 500])
+    # Repeated without a gap: one run of several lengths.
+    expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, (pitch(1), 4 * W_ONCE, None), QUIET])
+
+
+def replace_stop_terminate(f, dist, build, prefix, source):
+    for i, name in enumerate("abcd"):
+        f.sound(f"sound\\{name}.wav", pitch(i))
+    steps = ["load",
+             # a name sounds at most once: b replaces a
+             "play", "sound\\a.wav", "X", 1, "wait", 600, "play", "sound\\b.wav", "X", 1, "wait", 600,
+             # unknown and empty names stop nothing
+             "stop", "Y", "stop", "-", "wait", 400, "stop", "X", "wait", 600,
+             # a sound without a name: only TerminateSounds stops it
+             "play", "sound\\c.wav", "-", 1, "wait", 600, "terminate", "wait", 600,
+             "play", "sound\\d.wav", "X", 1, "wait", 600, "terminate", "wait", 600]
+    host(f, dist, build, prefix, steps)
+    p = [pitch(i) for i in range(4)]
+    expect_heard(f, p, [(p[0], 20, None), (p[1], 50, None), QUIET, (p[2], 20, None), QUIET,
+                        (p[3], 20, None), QUIET])
+
+
+def refused_files(f, dist, build, prefix, source):
+    good = f.sound("sound\\good.wav", pitch(0))
+    (f.root / "sound" / "text.wav").write_text("not a sound at all")
+    (f.root / "sound" / "cut.wav").write_bytes(good.read_bytes()[:30])
+    (f.root / "GaugeSound.log").write_text("")
+    # An absolute path is used as given, converted from the ANSI code page.
+    outside = f.root.parent / "absolute é"
+    outside.mkdir(exist_ok=True)
+    shutil.copy(good, outside / "good.wav")
+    absolute = f.windows_path(outside / "good.wav")
+    steps = ["load", "play", "sound\\missing.wav", "S", 1, "play", "sound\\text.wav", "S", 1,
+             "play", "sound\\cut.wav", "S", 1, "play", "sound", "S", 1,
+             "play", absolute, "-", 0, "wait", 700]
+    host(f, dist, build, prefix, steps)
+    expect_heard(f, [pitch(0)], [once(pitch(0)), QUIET])
+    log = (f.root / "GaugeSound.log").read_text(encoding="utf-8").splitlines()
+    print("log:", *log, sep="\n  ")
+    wanted = [("sound\\missing.wav", "file not found"), ("sound\\text.wav", "not a RIFF WAVE file"),
+              ("sound\\cut.wav", "no data chunk"), ("sound", "a folder, not a file")]
+    if len(log) != len(wanted):
+        sys.exit(f"{len(log)} log lines, expected {len(wanted)}")
+    for line, (file, reason) in zip(log, wanted):
+        if not line.endswith(f"éж\\{file}: {reason}"):
+            sys.exit(f"log line {line!r}: expected the full path of {file} and {reason!r}")
+
+
+def edited_file(f, dist, build, prefix, source):
+    # A file edited while the program runs is heard new at its next start.
+    f.sound("sound\\a.wav", pitch(0))
+    f.sound("sound\\edited.wav", pitch(2), seconds=0.5)
+    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "-", 0, "wait", 700,
+                                  "copy", f.windows_path(f.root / "sound" / "edited.wav"),
+                                  f.windows_path(f.root / "sound" / "a.wav"),
+                                  "play", "sound\\a.wav", "-", 0, "wait", 900])
+    expect_heard(f, [pitch(0), pitch(2)], [once(pitch(0)), QUIET, (pitch(2), 47, 53), QUIET])
+
+
+def load_free_cycles(f, dist, build, prefix, source):
+    # Freed and loaded again and again while sounds play, as each kill and
+    # next update of a gauge does; the last free without TerminateSounds.
+    f.sound("sound\\a.wav", pitch(0))
+    f.sound("sound\\b.wav", pitch(1))
+    steps = ["load", "play", "sound\\a.wav", "A", 1, "free"]
+    for _ in range(20):
+        steps += ["load", "play", "sound\\a.wav", "A", 1, "free"]
+    steps += ["wait", 800, "load", "terminate", "free", "wait", 500,
+              "load", "play", "sound\\b.wav", "-", 1, "free", "wait", 800]
+    out = host(f, dist, build, prefix, steps)
+    if "mapped at the end: yes" not in out:
+        sys.exit("the player was unmapped while its thread ran")
+    # The end of b is the process's end: nothing judges quiet after it.
+    runs = heard.heard(f.capture, [WARM_UP, pitch(0), pitch(1)])
+    print("heard:", heard.describe(runs))
+    labels = [label for label, _ in runs if label not in ("quiet", WARM_UP)]
+    if labels != [pitch(0), pitch(1)]:
+        sys.exit(f"heard {labels}: expected a, one voice replacing itself, then b")
+
+
+def more_frees_than_loads(f, dist, build, prefix, source):
+    f.sound("sound\\a.wav", pitch(0))
+    steps = ["load", "play", "sound\\a.wav", "A", 1, "free", "free", "free", "wait", 800,
+             "stop", "A", "wait", 600]
+    out = host(f, dist, build, prefix, steps)
+    if "mapped at the end: yes" not in out:
+        sys.exit("the player was unmapped")
+    expect_heard(f, [pitch(0)], [(pitch(0), 50, None), QUIET])
+
+
+def quiet_lets_go(f, dist, build, prefix, source):
+    # After a few seconds of quiet the player's thread and engine go; the
+    # next request makes them again.
+    f.sound("sound\\a.wav", pitch(0))
+    f.sound("sound\\b.wav", pitch(1))
+    out = host(f, dist, build, prefix, ["load", "wait", 5000, "threads", "play", "sound\\a.wav", "-", 0, "wait", 500,
+                                        "threads", "wait", 5000, "threads",
+                                        "play", "sound\\b.wav", "-", 0, "wait", 700])
+    counts = [int(line.split()[1]) for line in out.splitlines() if line.startswith("threads:")]
+    if not (counts[1] > counts[0] and counts[2] < counts[1]):
+        sys.exit(f"threads before, while playing, after the quiet: {counts}")
+    # The device is opened once an engine: for the warm-up, for a, for b.
+    opened = len(heard.capture_files(f.capture))
+    if opened != 3:
+        sys.exit(f"the device was opened {opened} times, expected 3")
+    expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, once(pitch(1)), QUIET])
+
+
+def no_device(f, dist, build, prefix, source):
+    f.sound("sound\\a.wav", pitch(0))
+    (f.root / "GaugeSound.log").write_text("")
+    steps = ["load", "play", "sound\\a.wav", "A", 1, "play", "sound\\missing.wav", "-", 0, "wait", 300,
+             "stop", "A", "terminate", "free", "load", "play", "sound\\a.wav", "-", 0, "wait", 300]
+    host(f, dist, build, prefix, steps, device=False)
+    if heard.capture_files(f.capture):
+        sys.exit("something was captured without a device")
+
+
+def run_chimebox(f, dist, build, prefix, source):
+    """The XML side through chimebox.gau in the bench: codes 1, 2, 3 and
+    stop-all into slots whose files are tones of distinct pitch (slot 5:
+    the warm-up). Gives {slot: pitch}."""
+    for slot in range(1, 5):
+        f.sound(f"sound\\Veldmark\\SND{slot}.wav", pitch(slot))
+    f.sound("sound\\Veldmark\\SND5.wav", WARM_UP, seconds=0.1)
+    shutil.copy(Path(build) / "test_bench" / "gauge_bench.exe", f.root)
+    shutil.copy(Path(dist) / "GaugeSound.dll", f.root)
+    scenario = Path(source) / "scenarios" / "chimebox_heard.scenario"
+    run_wine(f, prefix, [str(f.root / "gauge_bench.exe"), str(scenario),
+                         "MODULE=" + f.windows_path(Path(dist) / "chimebox.gau")])
+    return {slot: pitch(slot) for slot in range(1, 5)}
+
+
+def chimebox(f, dist, build, prefix, source):
+    p = run_chimebox(f, dist, build, prefix, source)
+    expect_heard(f, list(p.values()), [once(p[1]), QUIET, (p[2], 50, None), QUIET, once(p[1]), QUIET,
+                                       (p[3], 50, None), QUIET])
+
+
+SCENARIOS = {name: fn for name, fn in globals().items()
+             if callable(fn) and fn.__module__ == __name__ and name not in
+             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox")}
+
+
+def main():
+    name, build, dist, prefix, source = sys.argv[1:6]
+    SCENARIOS[name](Folder(build, name), dist, build, prefix, source)
+    print("PASSED")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,127 @@
+// A process that uses GaugeSound.dll as other gauges do, step by step from
+// its command line, and checks around every call that the caller's x87
+// control word and MXCSR are as they were.
+//   player_host DLL STEP...
+//   load                   LoadLibraryW(DLL)
+//   free                   FreeLibrary of the handle the last load gave
+//   play PATH NAME MODE    GaugePlaySound; NAME "-" is the empty name
+//   stop NAME              GaugeStopSound
+//   terminate              TerminateSounds
+//   wait MS                Sleep
+//   threads                prints how many threads the process has
+//   copy FROM TO           replaces a file, as a maker who edits a sound does
+// At the end it prints whether the DLL is still mapped. Exit status 0, or
+// 1 with a line "FAILED: ..." on standard output.
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using play_fn = void(__cdecl*)(const char*, const char*, int);
+using stop_fn = void(__cdecl*)(const char*);
+using terminate_fn = void(__cdecl*)();
+
+std::wstring dll;
+HMODULE module = nullptr;
+
+[[noreturn]] void fail(const std::string& why) {
+    std::printf("FAILED: %s\n", why.c_str());
+    std::fflush(stdout);
+    ExitProcess(1);
+}
+
+unsigned short control_word() {
+    unsigned short word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+unsigned mxcsr() {
+    unsigned value;
+    asm volatile("stmxcsr %0" : "=m"(value));
+    return value;
+}
+
+// A call through a freshly looked-up export, as a gauge that binds at every
+// update makes it.
+template <typename Call>
+void guarded(const char* name, Call call) {
+    HMODULE loaded = GetModuleHandleW(dll.c_str());
+    if (!loaded) fail(std::string(name) + ": the DLL is not loaded");
+    FARPROC entry = GetProcAddress(loaded, name);
+    if (!entry) fail(std::string(name) + ": no such export");
+    // An uncommon caller state, so that a change is seen.
+    unsigned short word = 0x037F;
+    asm volatile("fldcw %0" ::"m"(word));
+    unsigned csr = 0x1F80 | 0x6000;  // all masked, round toward zero
+    asm volatile("ldmxcsr %0" ::"m"(csr));
+    call(entry);
+    if (control_word() != 0x037F) fail(std::string(name) + ": x87 control word changed");
+    if ((mxcsr() & ~0x3Fu) != (csr & ~0x3Fu)) fail(std::string(name) + ": MXCSR changed");
+}
+
+int thread_count() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) fail("usage: player_host DLL STEP...");
+    // Paths of files in UTF-16, as given; the player's own arguments in the
+    // ANSI code page, as a gauge passes them.
+    int wide_count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wide_count);
+    if (!wide || wide_count != argc) fail("cannot read the command line");
+    dll = wide[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string step = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) fail(step + ": argument missing");
+            return argv[++i];
+        };
+        if (step == "load") {
+            module = LoadLibraryW(dll.c_str());
+            if (!module) fail("load: error " + std::to_string(GetLastError()));
+        } else if (step == "free") {
+            FreeLibrary(module);
+        } else if (step == "play") {
+            const char* path = next();
+            const char* name = next();
+            int mode = std::atoi(next());
+            if (std::strcmp(name, "-") == 0) name = "";
+            guarded("GaugePlaySound", [&](FARPROC f) { reinterpret_cast<play_fn>(f)(path, name, mode); });
+        } else if (step == "stop") {
+            const char* name = next();
+            guarded("GaugeStopSound", [&](FARPROC f) { reinterpret_cast<stop_fn>(f)(name); });
+        } else if (step == "terminate") {
+            guarded("TerminateSounds", [&](FARPROC f) { reinterpret_cast<terminate_fn>(f)(); });
+        } else if (step == "wait") {
+            Sleep(static_cast<DWORD>(std::atoi(next())));
+        } else if (step == "copy") {
+            next();
+            next();
+            if (!CopyFileW(wide[i - 1], wide[i], FALSE)) fail("copy: error " + std::to_string(GetLastError()));
+        } else if (step == "threads") {
+            std::printf("threads: %d\n", thread_count());
+        } else {
+            fail("unknown step " + step);
+        }
+    }
+    std::printf("mapped at the end: %s\n", GetModuleHandleW(dll.c_str()) ? "yes" : "no");
+    std::fflush(stdout);
+    return 0;
+}
