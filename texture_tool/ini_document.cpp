@@ -184,28 +184,16 @@ std::string_view ini_name(const ini_document& document, const ini_section& secti
 // leave out; one a write set holds them as given.
 std::string_view ini_name(const ini_document& document, const ini_entry& entry) {
     const std::string_view line = ini_line(document, entry);
-    switch (entry.form) {
-        case ini_entry_form::pair: {
-            const std::string_view name = line.substr(0, entry.equals);
-            return entry.own ? name : trim_blanks(name);
-        }
-        case ini_entry_form::comment: return line;
-        case ini_entry_form::bare: return {};
-    }
-    return {};
+    if (entry.form != ini_entry_form::pair) return entry.form == ini_entry_form::comment ? line : std::string_view();
+    const std::string_view name = line.substr(0, entry.equals);
+    return entry.own ? name : trim_blanks(name);
 }
 
 std::string_view ini_value(const ini_document& document, const ini_entry& entry) {
     const std::string_view line = ini_line(document, entry);
-    switch (entry.form) {
-        case ini_entry_form::pair: {
-            const std::string_view value = line.substr(entry.equals + 1);
-            return entry.own ? value : trim_blanks(value);
-        }
-        case ini_entry_form::comment: return {};
-        case ini_entry_form::bare: return line;
-    }
-    return {};
+    if (entry.form != ini_entry_form::pair) return entry.form == ini_entry_form::bare ? line : std::string_view();
+    const std::string_view value = line.substr(entry.equals + 1);
+    return entry.own ? value : trim_blanks(value);
 }
 
 const ini_section* ini_find_section(const ini_document& document, std::string_view name) {
