@@ -120,9 +120,11 @@ ini_document ini_open(std::string path, const file_ops& files) {
 }
 
 void ini_parse_lines(ini_document& document, std::string text) {
-    // The old model goes before the new one is built.
+    // The old model and text go before the new one is built (a string
+    // moved into another would take over the old bytes and keep them).
     std::vector<ini_span>().swap(document.head);
     std::vector<ini_section>().swap(document.sections);
+    std::string().swap(document.text);
     document.text = std::move(text);
     // Lines are told by 32-bit offsets, as the 32-bit tool's memory holds.
     if (document.text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
