@@ -61,7 +61,27 @@ ini_entry written_pair(std::string_view name, std::string_view value) {
     return {{0, size}, static_cast<std::uint32_t>(name.size()), ini_entry_form::pair, std::move(own)};
 }
 
-// The lines ini_save writes, each part handed to put in order.
+// A section's lines as ini_save writes them, each part handed to put in
+// order.
+template <class Put>
+void render_section(const ini_document& document, const ini_section& section, Put&& put) {
+    if (section.form == ini_section_form::comment) {
+        put(ini_name(document, section));
+    } else {
+        put("["), put(ini_name(document, section)), put("]");
+    }
+    put(line_end);
+    for (const ini_entry& entry : section.entries) {
+        if (entry.form == ini_entry_form::pair && !entry.own) {
+            put(ini_name(document, entry)), put("="), put(ini_value(document, entry));
+        } else {
+            put(ini_line(document, entry));
+        }
+        put(line_end);
+    }
+}
+
+// The lines ini_save writes.
 template <class Put>
 void render_to(const ini_document& document, Put&& put) {
     if (document.byte_order_mark) {
@@ -80,26 +100,41 @@ void render_to(const ini_document& document, Put&& put) {
         if (&section != &document.sections.front() && (&section - 1)->form != ini_section_form::comment) {
             put(line_end);
         }
-        if (section.form == ini_section_form::comment) {
-            put(ini_name(document, section));
-        } else {
-            put("["), put(ini_name(document, section)), put("]");
-        }
-        put(line_end);
-        for (const ini_entry& entry : section.entries) {
-            if (entry.form == ini_entry_form::pair && !entry.own) {
-                put(ini_name(document, entry)), put("="), put(ini_value(document, entry));
-            } else {
-                put(ini_line(document, entry));
-            }
-            put(line_end);
-        }
+        render_section(document, section, put);
     }
+}
+
+// Whether a read of the section's lines gives the section back. Every other
+// section of a document came from a read and reads back so; the one a write
+// changed may not (a text with a line break, or blanks at its ends).
+bool reads_back(const ini_document& document, const ini_section& section) {
+    std::string lines;
+    render_section(document, section, [&lines](std::string_view part) { lines += part; });
+    ini_document again;
+    ini_parse_lines(again, std::move(lines));
+    if (!again.head.empty() || again.sections.size() != 1) return false;
+    const ini_section& read = again.sections.front();
+    const auto same = [&](const ini_entry& a, const ini_entry& b) {
+        return a.form == b.form && ini_name(document, a) == ini_name(again, b) &&
+               ini_value(document, a) == ini_value(again, b);
+    };
+    return read.form == section.form && ini_name(again, read) == ini_name(document, section) &&
+           std::equal(section.entries.begin(), section.entries.end(), read.entries.begin(), read.entries.end(), same);
 }
 
 ini_file& file_of(ini_document& document) {
     if (!document.file) document.file = std::make_shared<ini_file>(ini_file{&platform_file_ops(), {}});
     return *document.file;
+}
+
+// Writes the model, then makes it what a read of the file gives. When a
+// write changed only one section, the model is that already unless the
+// section reads back otherwise.
+void save(ini_document& document, const ini_section* changed) {
+    std::string bytes = ini_render(document);
+    ini_file& file = file_of(document);
+    write_whole_file(*file.files, document.path, file.origin, bytes);
+    if (!changed || !reads_back(document, *changed)) ini_parse_lines(document, std::move(bytes));
 }
 
 }  // namespace
@@ -232,7 +267,7 @@ void ini_write_text(ini_document& document, std::string_view section, std::strin
     } else {
         target->entries.push_back(written_pair(name, value));
     }
-    ini_save(document);
+    save(document, target);
 }
 
 void ini_write_int(ini_document& document, std::string_view section, std::string_view name,
@@ -251,9 +286,4 @@ std::string ini_render(const ini_document& document) {
     return out;
 }
 
-void ini_save(ini_document& document) {
-    std::string bytes = ini_render(document);
-    ini_file& file = file_of(document);
-    write_whole_file(*file.files, document.path, file.origin, bytes);
-    ini_parse_lines(document, std::move(bytes));
-}
+void ini_save(ini_document& document) { save(document, nullptr); }
