@@ -72,10 +72,12 @@ void render_section(const ini_document& document, const ini_section& section, Pu
     }
     put(line_end);
     for (const ini_entry& entry : section.entries) {
-        if (entry.form == ini_entry_form::pair && !entry.own) {
-            put(ini_name(document, entry)), put("="), put(ini_value(document, entry));
+        const std::string_view line = ini_line(document, entry);
+        const std::string_view name = ini_name(document, entry), value = ini_value(document, entry);
+        if (entry.form == ini_entry_form::pair && name.size() + 1 + value.size() != line.size()) {
+            put(name), put("="), put(value);  // without the blanks around "="
         } else {
-            put(ini_line(document, entry));
+            put(line);
         }
         put(line_end);
     }
@@ -280,9 +282,9 @@ void ini_write_int(ini_document& document, std::string_view section, std::string
 std::string ini_render(const ini_document& document) {
     std::size_t size = 0;
     render_to(document, [&size](std::string_view part) { size += part.size(); });
-    std::string out;
-    out.reserve(size);
-    render_to(document, [&out](std::string_view part) { out += part; });
+    std::string out(size, '\0');
+    char* at = out.data();
+    render_to(document, [&at](std::string_view part) { at = std::copy(part.begin(), part.end(), at); });
     return out;
 }
 
