@@ -5,7 +5,7 @@
 #   make check-reproducible  two clean builds of HEAD give the same dist/
 #   make test   both builds, every native and Wine test
 #   make demo   dist/, then the demonstration through the test bench
-#   make bench  native benchmarks side by side with other INI tools (not part of test)
+#   make bench  benchmarks side by side with other INI tools, natively and under Wine (not part of test)
 #   make fuzz   the fuzz targets, FUZZ_SECONDS each (make test runs them briefly)
 
 NATIVE  := build/native
@@ -73,11 +73,14 @@ BENCH      := build/bench
 BENCH_OUT  ?= $(BENCH)/results
 BENCH_DEPS := libbenchmark-dev crudini libsimpleini-dev libinih-dev python3-matplotlib
 
-bench:
+# The whole-process figures under Wine take the Windows build's cfgraise.exe
+# and its floor program.
+bench: win32
 	@scripts/install-deps $(BENCH_DEPS)
 	cmake -S . -B $(BENCH) -DFSX_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH) -j $(JOBS)
-	/usr/bin/python3 benchmarks/run_all.py $(BENCH) $(BENCH_OUT)
+	cmake --build $(WIN32) -j $(JOBS) --target floor_win32
+	/usr/bin/python3 benchmarks/run_all.py $(BENCH) $(BENCH_OUT) $(CURDIR)/$(WIN32)
 
 FUZZ               := build/fuzz
 FUZZ_SECONDS       ?= 600

@@ -35,22 +35,13 @@ std::string_view without_quotes(std::string_view value) {
     return value;
 }
 
-template <class Items, class Name>
-auto* first_named(Items& items, std::string_view name, Name name_of) {
+// The first section or entry of that name.
+template <class Items>
+auto* first_named(const ini_document& document, Items& items, std::string_view name) {
     const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) {
-        return findable(name) && same_text(name_of(item), name);
+        return findable(name) && same_text(ini_name(document, item), name);
     });
     return found == items.end() ? nullptr : &*found;
-}
-
-template <class Items>
-auto* first_section(const ini_document& document, Items& sections, std::string_view name) {
-    return first_named(sections, name, [&](const ini_section& s) { return ini_name(document, s); });
-}
-
-template <class Items>
-auto* first_entry(const ini_document& document, Items& entries, std::string_view name) {
-    return first_named(entries, name, [&](const ini_entry& e) { return ini_name(document, e); });
 }
 
 // A line of a write's own: the pair's name, "=" and the value, as given.
@@ -236,12 +227,12 @@ std::string_view ini_value(const ini_document& document, const ini_entry& entry)
 }
 
 const ini_section* ini_find_section(const ini_document& document, std::string_view name) {
-    return first_section(document, document.sections, name);
+    return first_named(document, document.sections, name);
 }
 
 const ini_entry* ini_find_entry(const ini_document& document, const ini_section& section,
                                 std::string_view name) {
-    return first_entry(document, section.entries, name);
+    return first_named(document, section.entries, name);
 }
 
 std::string ini_read_text(const ini_document& document, std::string_view section,
@@ -258,13 +249,13 @@ std::int32_t ini_read_int(const ini_document& document, std::string_view section
 
 void ini_write_text(ini_document& document, std::string_view section, std::string_view name,
                     std::string_view value) {
-    ini_section* target = first_section(document, document.sections, section);
+    ini_section* target = first_named(document, document.sections, section);
     if (!target) {
         auto own = std::make_unique<std::string>(section);
         const ini_span whole{0, static_cast<std::uint32_t>(own->size())};
         target = &document.sections.emplace_back(ini_section{whole, ini_section_form::header, std::move(own), {}});
     }
-    if (ini_entry* entry = first_entry(document, target->entries, name)) {
+    if (ini_entry* entry = first_named(document, target->entries, name)) {
         *entry = written_pair(ini_name(document, *entry), value);  // the name stays as the file has it
     } else {
         target->entries.push_back(written_pair(name, value));
