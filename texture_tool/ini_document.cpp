@@ -187,7 +187,8 @@ void ini_parse_lines(ini_document& document, std::string text) {
             document.head.push_back(span_of(line));
         } else if (line.front() == ';') {
             entries.push_back({span_of(line), 0, ini_entry_form::comment, {}});
-        } else if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
+        } else if (const std::size_t equals = std::find(line.begin(), line.end(), '=') - line.begin();
+                   equals != line.size()) {
             entries.push_back({span_of(line), static_cast<std::uint32_t>(equals), ini_entry_form::pair, {}});
         } else {
             entries.push_back({span_of(line), 0, ini_entry_form::bare, {}});
