@@ -2,7 +2,8 @@
 // has it and NAME.expected the file after the tool has run on it (raised
 // GRAPHICS / TEXTURE_MAX_LOAD to 2048 where it is lower), byte for byte;
 // the name says the rule it shows. A NAME.expected without NAME.ini starts
-// from no file. A file the tool refuses stays as it was.
+// from no file. A file the tool refuses stays as it was. The build puts
+// them into the program (golden_files.inc).
 
 #include "ini_document.h"
 #include "memory_files.h"
@@ -10,29 +11,25 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
-namespace fs = std::filesystem;
+struct golden_file {
+    const char* rule;
+    std::optional<std::string_view> input;  // none: no file
+    std::optional<std::string_view> expected;
+};
 
-const fs::path golden = fs::path(INI_GOLDEN_DIR);
-
-std::optional<std::string> bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+const golden_file golden_files[] = {
+#include "golden_files.inc"
+};
 
 // What the tool does to the file: the value read, and the floor written
 // when the value is lower.
-std::string after_the_tool(const std::optional<std::string>& before) {
+std::string after_the_tool(std::optional<std::string_view> before) {
     const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG";
     memory_files files;
     if (before) files.files[path] = *before;
@@ -48,18 +45,11 @@ std::string after_the_tool(const std::optional<std::string>& before) {
 }
 
 TEST(GoldenFiles, EachFileComesOutAsExpected) {
-    std::vector<fs::path> expected;
-    for (const auto& item : fs::directory_iterator(golden)) {
-        if (item.path().extension() == ".expected") expected.push_back(item.path());
-    }
-    std::sort(expected.begin(), expected.end());
-    ASSERT_FALSE(expected.empty()) << golden;
-    for (const fs::path& out : expected) {
-        const std::string rule = out.stem().string();
-        SCOPED_TRACE(rule);
-        fs::path in = out;
-        in.replace_extension(".ini");
-        EXPECT_EQ(after_the_tool(bytes_of(in)), *bytes_of(out)) << rule;
+    ASSERT_GT(std::size(golden_files), 0u);
+    for (const golden_file& golden : golden_files) {
+        SCOPED_TRACE(golden.rule);
+        ASSERT_TRUE(golden.expected);
+        EXPECT_EQ(after_the_tool(golden.input), *golden.expected) << golden.rule;
     }
 }
 
