@@ -2,7 +2,7 @@
 // read, write one entry (sometimes with a fault planted in the file
 // operations, or on a read-only file), save, reopen. The checks state the
 // read-me's rules in their own words, without the component's parser or
-// helpers:
+// its text functions:
 // - a read gives the value of the first entry of that name in the first
 //   section of that name, letter case ignored, without enclosing quotes;
 // - after a failed write the file is byte for byte as it was, the error is
