@@ -5,8 +5,8 @@
 #   make check-reproducible  two clean builds of HEAD give the same dist/
 #   make test   both builds, every native and Wine test
 #   make demo   dist/, then the demonstration through the test bench
-#   make bench  native benchmarks side by side with other INI tools, and the sound
-#               player under Wine beside XAudio2 itself (not part of test)
+#   make bench  benchmarks: the INI tools side by side, natively and under Wine, and the
+#               sound player under Wine beside XAudio2 itself (not part of test)
 #   make fuzz   the fuzz targets, FUZZ_SECONDS each (make test runs them briefly)
 
 NATIVE  := build/native
@@ -78,12 +78,14 @@ BENCH      := build/bench
 BENCH_OUT  ?= $(BENCH)/results
 BENCH_DEPS := libbenchmark-dev crudini libsimpleini-dev libinih-dev python3-matplotlib
 
-bench: win32-configure wine-prefix
+# The whole-process figures under Wine take the Windows build's cfgraise.exe
+# and its floor program.
+bench: win32 wine-prefix
 	@scripts/install-deps $(BENCH_DEPS)
 	cmake -S . -B $(BENCH) -DFSX_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH) -j $(JOBS)
-	/usr/bin/python3 benchmarks/run_all.py $(BENCH) $(BENCH_OUT)
-	cmake --build $(WIN32) -j $(JOBS) --target player_bench
+	cmake --build $(WIN32) -j $(JOBS) --target floor_win32 player_bench
+	/usr/bin/python3 benchmarks/run_all.py $(BENCH) $(BENCH_OUT) $(CURDIR)/$(WIN32)
 	/usr/bin/python3 benchmarks/sound_player/run_sound_bench.py $(WIN32) dist $(PREFIX) $(BENCH_OUT); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
 

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
         {"floor_in_place", floor_rewrite_in_place},
         {"floor_durable", floor_rewrite_durable},
         {"simpleini", simpleini_rewrite},
+        {"simpleini_with_flush", simpleini_rewrite_with_flush},
         {"inih_parse_only", [](const std::string& path) { benchmark::DoNotOptimize(inih_parse(path)); }},
     };
 

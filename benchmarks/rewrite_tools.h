@@ -24,8 +24,10 @@ void floor_rewrite_in_place(const std::string& path);
 // temporary file beside it, flush that to disk and rename it over the file.
 void floor_rewrite_durable(const std::string& path);
 
-// SimpleIni: load, set, save, as its documentation shows it.
+// SimpleIni: load, set, save, as its documentation shows it; and the same
+// followed by the flush to disk that ours makes, to compare like with like.
 void simpleini_rewrite(const std::string& path);
+void simpleini_rewrite_with_flush(const std::string& path);
 
 // inih: parse the file, picking the value out; no write.
 int inih_parse(const std::string& path);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Runs every benchmark and writes results.json, results.md and the plot.
 
-Usage: run_all.py BUILD_DIR OUT_DIR
+Usage: run_all.py BUILD_DIR OUT_DIR [WIN32_BUILD_DIR]
 
 1. Generates the configuration files (make_config.py) into BUILD_DIR/data.
 2. Gauge updates and transfers against no-op stand-ins, next to their bare
@@ -11,7 +11,10 @@ Usage: run_all.py BUILD_DIR OUT_DIR
    on every size and on the real-world 15 KB file: our driver, the floor
    program (plain and durable), SimpleIni, configparser and crudini; wall
    time and peak RSS.
-5. What each rewrite keeps of the real-world file (fidelity.py).
+5. With WIN32_BUILD_DIR: whole processes under Wine on the real-world file,
+   1 MB and 10 MB: the shipped cfgraise.exe, the durable floor as a Windows
+   program, and the start of a Windows program.
+6. What each rewrite keeps of the real-world file (fidelity.py).
 
 Times are medians of repeated runs made side by side in this one run; the
 ratios compare figures from the same run. Nothing here passes or fails: the
@@ -136,18 +139,57 @@ def whole_process_tools(build):
 CHILD_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "HOME": tempfile.gettempdir()}
 
 
-def spawn(launcher, argv, err_path):
+def spawn(launcher, argv, err_path, env=None):
     """Wall time in seconds, exit status and peak RSS in KiB of one process,
     as the small launcher measures them."""
-    report = subprocess.run([launcher, err_path] + argv, env=CHILD_ENV, capture_output=True,
+    report = subprocess.run([launcher, err_path] + argv, env=env or CHILD_ENV, capture_output=True,
                             text=True, check=True).stdout.split()
     return int(report[0]) / 1e9, int(report[1]), int(report[2])
 
 
-def whole_process(build, files, labels):
-    tools = whole_process_tools(build)
+# Under Wine: the shipped cfgraise.exe on the file it looks for, in a prefix
+# of the benchmarks' own, next to the durable floor as a Windows program
+# and the start of a Windows program that does nothing. The wine server is
+# kept running through the runs, as it is on a desktop. Every start costs a
+# few hundred milliseconds; more rounds keep the 15 KB ratio steady.
+WINE_LABELS = [REAL[0], "1MB", "10MB"]
+WINE_ROUNDS = {"fsx15KB": 31, "1MB": 15, "10MB": 15}
+WINE_BUDGET = 30.0
+
+
+def wine_tools(win32_build, prefix):
+    wine_run = [os.path.join(HERE, "..", "scripts", "wine-run"), prefix]
+    floor = os.path.join(win32_build, "benchmarks", "floor_win32.exe")
+    tool = os.path.join(HERE, "..", "dist", "cfgraise.exe")
+    return {
+        "start_only": lambda f: wine_run + [floor, "--start-only"],
+        "ours": lambda f: wine_run + [tool],
+        "durable_floor": lambda f: wine_run + [floor, f],
+    }
+
+
+def wine_whole_process(build, files, win32_build):
+    prefix = os.path.join(build, "wineprefix")
+    env = dict(CHILD_ENV, WINEPREFIX=prefix, WINEDEBUG="-all")
+    subprocess.run(["wineboot", "-i"], env=env, capture_output=True)
+    subprocess.run(["wineserver", "-p"], env=env, check=True)
+    try:
+        users = [u for u in os.listdir(os.path.join(prefix, "drive_c", "users")) if u != "Public"]
+        folder = os.path.join(prefix, "drive_c", "users", users[0], "AppData", "Roaming", "Microsoft", "FSX")
+        os.makedirs(folder, exist_ok=True)
+        windows_path = f"C:\\users\\{users[0]}\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG"
+        tools = {name: (lambda argv: lambda f: argv(windows_path))(argv)
+                 for name, argv in wine_tools(win32_build, prefix).items()}
+        return whole_process(build, files, WINE_LABELS, tools, os.path.join(folder, "fsx.CFG"),
+                             WINE_ROUNDS, WINE_BUDGET)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+
+
+def whole_process(build, files, labels, tools=None, work=None, rounds=ROUNDS, budget=CELL_BUDGET):
+    tools = tools or whole_process_tools(build)
     launcher = os.path.join(build, "spawn_measured")
-    work = os.path.join(build, "data", "work_process.cfg")
+    work = work or os.path.join(build, "data", "work_process.cfg")
     err_path = os.path.join(build, "data", "process_stderr.txt")
     rng = random.Random(7)
     results = {}
@@ -157,8 +199,8 @@ def whole_process(build, files, labels):
         rss = {name: [] for name in tools}
         spent = {name: 0.0 for name in tools}
         failed = {}
-        for _ in range(ROUNDS[label]):
-            order = [n for n in tools if n not in failed and spent[n] < CELL_BUDGET]
+        for _ in range(rounds[label]):
+            order = [n for n in tools if n not in failed and spent[n] < budget]
             if not order:
                 break
             rng.shuffle(order)
@@ -300,25 +342,30 @@ def targets(results):
                  files["1MB"]["bytes"], files["10MB"]["bytes"])
     rows.append(("rewrite growth exponent 1 MB -> 10 MB", e, "<= 1.1", e is not None and e <= 1.1))
     peak = ini["ours"]["10MB"]["peak_heap_per_file_byte"]
-    rows.append(("rewrite peak heap / file size (10 MB)", peak, "<= 4", peak <= 4))
+    rows.append(("rewrite peak heap / file size (10 MB)", peak, "<= 3.5", peak <= 3.5))
     rss = wp["10MB"]["ours"].get("max_rss_kib")
     if rss:
         x = rss * 1024 / files["10MB"]["bytes"]
-        rows.append(("rewrite peak RSS / file size (10 MB, whole process)", x, "<= 4", x <= 4))
+        rows.append(("rewrite peak RSS / file size (10 MB, whole process)", x, "<= 3.5", x <= 3.5))
     w = exponent(wp["1MB"]["ours"].get("median_ms"), wp["10MB"]["ours"].get("median_ms"),
                  files["1MB"]["bytes"], files["10MB"]["bytes"])
     rows.append(("whole-process growth exponent 1 MB -> 10 MB", w, "<= 1.1", w is not None and w <= 1.1))
-    d = durable_ratio(wp["10MB"])
-    rows.append(("ours / durable floor, whole process (10 MB)", d, "<= 3", d is not None and d <= 3))
+    wine = results.get("whole_process_wine") or {}
+    for label, most in (("fsx15KB", 1.15), ("1MB", 1.5), ("10MB", 2.5)):
+        if label in wine:
+            d = durable_ratio(wine[label])
+            rows.append((f"ours / durable floor, whole process under Wine ({label})", d, f"<= {most}",
+                         d is not None and d <= most))
+    # Like with like: both flushed to disk, and neither.
     for label, _ in SIZES:
-        s = ini["simpleini"][label]["real_us"] / ini["ours"][label]["real_us"]
-        rows.append((f"SimpleIni load+save / ours ({label})", s, "> 1", s > 1))
+        s = ini["simpleini_with_flush"][label]["real_us"] / ini["ours"][label]["real_us"]
+        rows.append((f"SimpleIni load+save+flush / ours ({label})", s, "> 1", s > 1))
+        s = ini["simpleini"][label]["real_us"] / ini["ours_without_flush"][label]["real_us"]
+        rows.append((f"SimpleIni load+save / ours without flush ({label})", s, "> 1", s > 1))
     real = wp[REAL[0]]
     if real["ours"].get("median_ms") and real["crudini"].get("median_ms"):
         c = real["crudini"]["median_ms"] / real["ours"]["median_ms"]
         rows.append(("crudini / ours, whole process (15 KB)", c, ">= 20", c >= 20))
-    d = durable_ratio(real)
-    rows.append(("ours / durable floor, whole process (15 KB)", d, "<= 1.3", d is not None and d <= 1.3))
     return [{"measure": m, "figure": v, "target": t, "met": bool(ok)} for m, v, t, ok in rows]
 
 
@@ -353,8 +400,9 @@ def markdown(results):
     out.append("\n### INI rewrite in process (open + read + write + save; wall time, median)\n")
     out.append("| file | bytes | ours (ms) | ms per MB | growth exponent | ours / floor | "
                "ours / floor in place | ours / durable floor | ours without flush (ms) | "
-               "SimpleIni / ours | inih parse only / ours | peak heap / file |")
-    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+               "SimpleIni + flush / ours | SimpleIni / ours without flush | inih parse only / ours | "
+               "peak heap / file |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     prev = None
     for label, _ in SIZES:
         o = ini["ours"][label]["real_us"] / 1e3
@@ -367,7 +415,8 @@ def markdown(results):
             f"{fmt(o / (ini['floor_in_place'][label]['real_us'] / 1e3))} | "
             f"{fmt(o / (ini['floor_durable'][label]['real_us'] / 1e3))} | "
             f"{fmt(ini['ours_without_flush'][label]['real_us'] / 1e3, 3)} | "
-            f"{fmt(ini['simpleini'][label]['real_us'] / 1e3 / o)} | "
+            f"{fmt(ini['simpleini_with_flush'][label]['real_us'] / 1e3 / o)} | "
+            f"{fmt(ini['simpleini'][label]['real_us'] / ini['ours_without_flush'][label]['real_us'])} | "
             f"{fmt(ini['inih_parse_only'][label]['real_us'] / 1e3 / o)} | "
             f"{fmt(ini['ours'][label]['peak_heap_per_file_byte'])} |")
 
@@ -396,6 +445,23 @@ def markdown(results):
         rss = " / ".join(fmt(r / 1024 if r else None, 1) for r in rss)
         out.append(f"| {label} | " + " | ".join(cells) + f" | {fmt(durable_ratio(row))} | {rss} |")
 
+    wine = results.get("whole_process_wine") or {}
+    if wine:
+        out.append("\n### Whole processes under Wine (wall time, median; ratio to ours in brackets)\n")
+        names = ["ours", "durable_floor", "start_only"]
+        out.append("| file | " + " | ".join(names) + " | ours / durable floor | runs each |")
+        out.append("|---|" + "---:|" * (len(names) + 2))
+        for label in WINE_LABELS:
+            row = wine[label]
+            base = row["ours"].get("median_ms")
+            cells = []
+            for n in names:
+                m = row[n].get("median_ms")
+                cells.append("failed" if m is None else
+                             f"{fmt(m)} ms" + (f" ({fmt(m / base)}x)" if n != "ours" and base else ""))
+            runs = min(row[n]["runs"] for n in names)
+            out.append(f"| {label} | " + " | ".join(cells) + f" | {fmt(durable_ratio(row))} | {runs} |")
+
     out.append("\n### What each rewrite keeps of the real-world file (15 KB)\n")
     out.append("| file | tool | done | comments | entries in order | entries anywhere | "
                "ignoring name case | order | lines byte for byte | CR LF |")
@@ -418,11 +484,12 @@ def markdown(results):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         sys.exit(2)
     build = os.path.abspath(sys.argv[1])
     out_dir = os.path.abspath(sys.argv[2])
+    win32_build = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
     os.makedirs(out_dir, exist_ok=True)
     started = time.time()
     load_start = os.getloadavg()[0]
@@ -435,6 +502,10 @@ def main():
     _, ini = ini_results(build, files)
     log("whole processes")
     wp = whole_process(build, files, [REAL[0]] + [label for label, _ in SIZES])
+    wine = {}
+    if win32_build:
+        log("whole processes under Wine")
+        wine = wine_whole_process(build, files, win32_build)
     log("fidelity")
     fid = fidelity_results(build, files)
 
@@ -444,6 +515,7 @@ def main():
         "gauges": gauges,
         "ini_in_process": ini,
         "whole_process": wp,
+        "whole_process_wine": wine,
         "fidelity": fid,
     }
     results["machine"]["load_average_start"] = load_start

@@ -159,10 +159,14 @@ private:
     unsigned attempt_ = 0;
 };
 
-// All bytes from the start of an open file; none when a read fails.
-std::optional<std::string> read_all(const file_ops& files, file_id file) {
+// All bytes from the start of an open file of the size given; none when a
+// read fails. The first read asks for one byte more than the size, so that
+// a file of that size takes one read; one that has grown since takes
+// further reads, each twice the size of the one before.
+std::optional<std::string> read_all(const file_ops& files, file_id file, std::uint64_t size) {
     std::string bytes;
-    for (std::size_t chunk = first_chunk;; chunk *= 2) {
+    const std::size_t sized = size < bytes.max_size() ? static_cast<std::size_t>(size) + 1 : bytes.max_size();
+    for (std::size_t chunk = std::max(first_chunk, sized);; chunk *= 2) {
         const std::size_t at = bytes.size();
         bytes.resize(at + chunk);
         const std::int64_t got = files.read(files.context, file, bytes.data() + at, chunk);
@@ -179,7 +183,7 @@ std::optional<std::string> read_all(const file_ops& files, file_id file) {
 void write_in_place(const file_ops& files, const std::string& target, file_origin& origin,
                     std::string_view bytes, const std::string& path) {
     scoped_file file(files, open_unchanged(files, target, origin, path));
-    const std::optional<std::string> before = read_all(files, file.get());
+    const std::optional<std::string> before = read_all(files, file.get(), origin.facts.size);
     if (!before) cannot_create(path);
     const std::size_t common = std::min(bytes.size(), before->size());
     const bool written = write_all_at(files, file.get(), common, bytes.substr(common)) &&
@@ -299,7 +303,7 @@ std::optional<std::string> read_whole_file(const file_ops& files, const std::str
     if (!files.facts(files.context, file.get(), origin.facts)) cannot_open(path);
     origin.final_path = files.final_path(files.context, file.get());
     if (origin.final_path.empty()) origin.final_path = path;
-    std::optional<std::string> bytes = read_all(files, file.get());
+    std::optional<std::string> bytes = read_all(files, file.get(), origin.facts.size);
     if (!bytes) cannot_open(path);
     return bytes;
 }

@@ -17,8 +17,8 @@ struct file_origin {
     file_facts facts;
 };
 
-// All bytes of the file at path, read in chunks that double in size from
-// 1024 bytes until one comes back short; none when no file is there (a
+// All bytes of the file at path, read at once into a buffer of the file's
+// length (in chunks that double from there should it have grown); none when no file is there (a
 // directory counts as none). Raises failure_kind::file_open when a file is
 // there but cannot be read.
 std::optional<std::string> read_whole_file(const file_ops& files, const std::string& path, file_origin& origin);

@@ -2,6 +2,10 @@
 // and entries, read once, looked up by name, changed one entry at a time and
 // written back whole. Texts are byte strings; letter case means the ASCII
 // letters only.
+//
+// The document keeps the file's text once; every kept line is one record of
+// where its parts stand in that text. A line a write sets or adds owns its
+// new text until the save makes the written file the document's text.
 #pragma once
 
 #include "file_ops.h"
@@ -12,6 +16,13 @@
 #include <string_view>
 #include <vector>
 
+// Where a part of a line stands in the document's text (or in the line's own
+// text, once a write set it).
+struct ini_span {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+};
+
 enum class ini_entry_form : unsigned char {
     pair,     // name "=" value
     comment,  // a line beginning with ";": name is the line, value empty
@@ -19,11 +30,10 @@ enum class ini_entry_form : unsigned char {
 };
 
 struct ini_entry {
-    std::string name;
-    std::string value;
+    ini_span line;             // trimmed
+    std::uint32_t equals = 0;  // where "=" stands in a pair's line
     ini_entry_form form = ini_entry_form::pair;
-
-    bool operator==(const ini_entry&) const = default;
+    std::unique_ptr<std::string> own;  // name "=" value, for a pair a write set
 };
 
 enum class ini_section_form : unsigned char {
@@ -32,11 +42,10 @@ enum class ini_section_form : unsigned char {
 };
 
 struct ini_section {
-    std::string name;
+    ini_span name;
     ini_section_form form = ini_section_form::header;
+    std::unique_ptr<std::string> own;  // the name of a section a write added
     std::vector<ini_entry> entries;
-
-    bool operator==(const ini_section&) const = default;
 };
 
 // What ini_open found on disk and the file layer it goes through, for the
@@ -45,10 +54,11 @@ struct ini_file;
 
 struct ini_document {
     std::string path;                 // the file every write replaces
+    std::string text;                 // the file's bytes, as read or last written
     bool byte_order_mark = false;     // a UTF-8 mark led the file (kept)
-    std::vector<std::string> head;    // lines before any section (kept)
+    std::vector<ini_span> head;       // lines before any section (kept)
     std::vector<ini_section> sections;
-    std::shared_ptr<ini_file> file;   // shared by copies of the document
+    std::shared_ptr<ini_file> file;
 };
 
 // Loads the file at path when a file is there, else an empty document;
@@ -57,13 +67,21 @@ struct ini_document {
 // byte-order mark.
 ini_document ini_open(std::string path, const file_ops& files = platform_file_ops());
 
-// Clears the model and builds it from the lines of text.
-void ini_parse_lines(ini_document& document, std::string_view text);
+// Makes text the document's text and builds the model from its lines.
+void ini_parse_lines(ini_document& document, std::string text);
+
+// The texts of the model.
+std::string_view ini_text(const ini_document& document, ini_span span);
+std::string_view ini_line(const ini_document& document, const ini_entry& entry);
+std::string_view ini_name(const ini_document& document, const ini_section& section);
+std::string_view ini_name(const ini_document& document, const ini_entry& entry);
+std::string_view ini_value(const ini_document& document, const ini_entry& entry);
 
 // First match by same_text; an empty name or one beginning with ";" finds
 // nothing. Null when nothing matches.
 const ini_section* ini_find_section(const ini_document& document, std::string_view name);
-const ini_entry* ini_find_entry(const ini_section& section, std::string_view name);
+const ini_entry* ini_find_entry(const ini_document& document, const ini_section& section,
+                                std::string_view name);
 
 // The value without one matching pair of enclosing quotes; fallback when the
 // section or the entry is missing.
@@ -84,8 +102,8 @@ void ini_write_int(ini_document& document, std::string_view section,
 // The bytes ini_save writes for the model: every line ended by CR LF.
 std::string ini_render(const ini_document& document);
 
-// Writes ini_render to the file (write_whole_file), then parses what was
-// written, so that the model is what the file holds. Raises
+// Writes ini_render to the file (write_whole_file), then reads the model
+// from what was written, so that the model is what the file holds. Raises
 // failure_kind::file_create or failure_kind::stream_write; the file is then
 // as it was and the model keeps the change.
 void ini_save(ini_document& document);

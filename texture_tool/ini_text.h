@@ -21,7 +21,14 @@ void for_each_line(std::string_view bytes, Line&& line) {
 }
 
 // Removes every byte up to 0x20 (blanks and control bytes) from both ends.
-std::string_view trim_blanks(std::string_view text);
+// Here, so that the parse and the render, which call it for every line, can
+// have it inline.
+inline std::string_view trim_blanks(std::string_view text) {
+    const auto blank = [](char byte) { return static_cast<unsigned char>(byte) <= 0x20; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 // Same length and equal bytes once "a" to "z" are folded to "A" to "Z".
 bool same_text(std::string_view a, std::string_view b);

@@ -1,15 +1,19 @@
 // The INI document on arbitrary bytes: open from an in-memory file system,
 // read, write one entry (sometimes with a fault planted in the file
 // operations, or on a read-only file), save, reopen. The checks state the
-// read-me's rules, not the component's structure:
+// read-me's rules in their own words, without the component's parser or
+// its text functions:
 // - a read gives the value of the first entry of that name in the first
 //   section of that name, letter case ignored, without enclosing quotes;
 // - after a failed write the file is byte for byte as it was, the error is
 //   the right one, no temporary file or open handle is left, and the
 //   document still holds the change;
-// - after a write every non-blank line of the input is still there, in its
-//   written form and in order, but for the entry that was replaced, and
-//   nothing but the written entry (and its section) is added;
+// - after a write the file holds every line of the input, in order and with
+//   its own text, but for what the layout rule changes (blank lines,
+//   indentation and the blanks around "=" of an entry go); the written
+//   entry replaces the first of its name in the first section of its name,
+//   or ends that section, or comes with its section at the end of the file;
+//   nothing else is added;
 // - the file has the written layout: CR LF after every line, no blanks at
 //   either end of a line, one empty line before every section header but
 //   the first, none anywhere else;
@@ -19,6 +23,7 @@
 // - a file that begins with a UTF-16 byte-order mark is refused and stays.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -27,7 +32,6 @@
 
 #include "file_faults.h"
 #include "ini_document.h"
-#include "ini_rules.h"
 #include "memory_files.h"
 #include "parse_int32.h"
 #include "printable.h"
@@ -52,20 +56,106 @@ void check(bool ok, const char* what, const std::string& detail = {}) {
     if (!ok) fail(what, detail);
 }
 
-// A name or value that a line can carry: one line, trimmed, non-empty.
-std::string one_line(const std::string& text, bool is_name) {
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n' && !(is_name && c == '=')) out += c;
-    return ini_rules::trimmed(out);
+// The read-me's rules of the file's text.
+namespace rules {
+
+// A line ends at CR, at LF, or at the pair CR LF.
+std::vector<std::string_view> lines(std::string_view bytes) {
+    std::vector<std::string_view> found;
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find('\r'), bytes.find('\n'));
+        found.push_back(bytes.substr(0, end));
+        if (end == std::string_view::npos) break;
+        const bool pair = bytes.substr(end, 2) == "\r\n";
+        bytes.remove_prefix(end + (pair ? 2 : 1));
+    }
+    return found;
 }
 
-std::string flip_case(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+// Blanks are the bytes from 0 to 0x20.
+std::string_view trimmed(std::string_view text) {
+    std::size_t from = 0, to = text.size();
+    while (from < to && static_cast<unsigned char>(text[from]) <= 0x20) ++from;
+    while (to > from && static_cast<unsigned char>(text[to - 1]) <= 0x20) --to;
+    return text.substr(from, to - from);
+}
+
+// Only "a" to "z" and "A" to "Z" match in either case.
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t at = 0; at < a.size(); ++at) {
+        const char x = a[at] >= 'a' && a[at] <= 'z' ? char(a[at] - 32) : a[at];
+        const char y = b[at] >= 'a' && b[at] <= 'z' ? char(b[at] - 32) : b[at];
+        if (x != y) return false;
     }
-    return text;
+    return true;
+}
+
+bool header(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+bool comment(std::string_view line) { return line.front() == ';'; }
+// A name that a read can ask for: not empty, not a comment.
+bool findable(std::string_view name) { return !name.empty() && name.front() != ';'; }
+
+}  // namespace rules
+
+// One line of a file that a rewrite keeps (blank lines go), as the read-me
+// reads it.
+struct kept_line {
+    std::string text;     // trimmed
+    bool header = false;
+    bool in_section = false;  // after a header
+    bool entry = false;   // name "=" value in a section
+    std::string name, value;
+    // What a rewrite makes of it: an entry loses the blanks around "=",
+    // everything else stays as it is.
+    std::string written() const { return entry ? name + "=" + value : text; }
+};
+
+std::vector<kept_line> kept_lines(std::string_view bytes) {
+    if (bytes.starts_with(utf8_mark)) bytes.remove_prefix(utf8_mark.size());
+    std::vector<kept_line> kept;
+    bool in_section = false;
+    for (const std::string_view raw : rules::lines(bytes)) {
+        const std::string_view line = rules::trimmed(raw);
+        if (line.empty()) continue;
+        kept_line l;
+        l.text = line;
+        l.header = rules::header(line);
+        in_section = in_section || l.header;
+        l.in_section = in_section;
+        const std::size_t equals = line.find('=');
+        if (in_section && !l.header && !rules::comment(line) && equals != std::string_view::npos) {
+            l.entry = true;
+            l.name = rules::trimmed(line.substr(0, equals));
+            l.value = rules::trimmed(line.substr(equals + 1));
+        }
+        kept.push_back(std::move(l));
+    }
+    return kept;
+}
+
+// Where a write of section / name lands in the input's kept lines: the
+// line of the first entry of that name in the first section of that name,
+// else the end of that section, else nowhere (a new section at the end).
+struct target_place {
+    std::optional<std::size_t> entry;
+    std::optional<std::size_t> section_end;
+};
+
+target_place find_target(const std::vector<kept_line>& lines, std::string_view section, std::string_view name) {
+    target_place place;
+    if (!rules::findable(section)) return place;
+    std::size_t at = 0;
+    while (at < lines.size() &&
+           !(lines[at].header && rules::same_name(std::string_view(lines[at].text).substr(1, lines[at].text.size() - 2), section)))
+        ++at;
+    if (at == lines.size()) return place;
+    for (++at; at < lines.size() && !lines[at].header; ++at) {
+        if (!place.entry && lines[at].entry && rules::findable(name) && rules::same_name(lines[at].name, name))
+            place.entry = at;
+    }
+    place.section_end = at;
+    return place;
 }
 
 std::string unquoted(std::string_view value) {
@@ -74,71 +164,20 @@ std::string unquoted(std::string_view value) {
     return std::string(value);
 }
 
-bool is_header(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
-
-// One non-blank line of a file, as the rules read it.
-struct file_line {
-    std::string written;  // the form a rewrite gives it
-    bool header = false;
-    std::string section;  // the header's name
-    bool pair = false;    // name "=" value inside a section
-    std::string name, value;
-};
-
-// A section begins at a header, or at a comment line before any header;
-// lines before it are kept as they are, trimmed; inside a section a line
-// with "=" is an entry of its trimmed name and value.
-std::vector<file_line> lines_of(std::string_view bytes) {
-    if (bytes.starts_with(utf8_mark)) bytes.remove_prefix(utf8_mark.size());
-    std::vector<file_line> lines;
-    bool in_section = false;
-    for (const std::string& raw : ini_rules::lines(bytes)) {
-        const std::string line = ini_rules::trimmed(raw);
-        if (line.empty()) continue;
-        file_line l;
-        l.written = line;
-        if (is_header(line)) {
-            l.header = true;
-            l.section = line.substr(1, line.size() - 2);
-            in_section = true;
-        } else if (line.front() == ';') {
-            in_section = true;
-        } else if (const auto equals = line.find('='); in_section && equals != std::string_view::npos) {
-            l.pair = true;
-            l.name = ini_rules::trimmed(std::string_view(line).substr(0, equals));
-            l.value = ini_rules::trimmed(std::string_view(line).substr(equals + 1));
-            l.written = l.name + "=" + l.value;
-        }
-        lines.push_back(std::move(l));
-    }
-    return lines;
+// A name or value that a line can carry: one line, trimmed, non-empty.
+std::string one_line(const std::string& text, bool is_name) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n' && !(is_name && c == '=')) out += c;
+    return std::string(rules::trimmed(out));
 }
 
-bool findable(std::string_view name) { return !name.empty() && name.front() != ';'; }
-
-// The line of the first entry of that name in the first section of that
-// name; whether that section is there at all.
-struct found_entry {
-    bool section = false;
-    std::optional<std::size_t> line;
-};
-
-found_entry find_entry(const std::vector<file_line>& lines, std::string_view section, std::string_view name) {
-    found_entry found;
-    if (!findable(section)) return found;
-    bool inside = false;
-    for (std::size_t at = 0; at < lines.size(); ++at) {
-        const file_line& l = lines[at];
-        if (l.header) {
-            if (inside) break;
-            inside = ini_rules::same_name(l.section, section);
-            found.section = found.section || inside;
-        } else if (inside && l.pair && findable(name) && ini_rules::same_name(l.name, name)) {
-            found.line = at;
-            break;
-        }
+std::string flip_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     }
-    return found;
+    return text;
 }
 
 // Every line ends in CR LF; no line has blanks at its ends; an empty line
@@ -162,13 +201,13 @@ void expect_layout(std::string_view saved) {
             const bool guards_mark = at == 0 && lines.size() > 1 &&
                                      (lines[1].starts_with(utf8_mark) || lines[1].starts_with("\xFF\xFE") ||
                                       lines[1].starts_with("\xFE\xFF"));
-            check(guards_mark || (seen_header && at + 1 < lines.size() && is_header(lines[at + 1]) &&
+            check(guards_mark || (seen_header && at + 1 < lines.size() && rules::header(lines[at + 1]) &&
                                   !lines[at - 1].empty()),
                   "one empty line before each later header, none elsewhere", std::to_string(at));
             continue;
         }
-        check(ini_rules::trimmed(line) == line, "no blanks at the ends of a line", printable(line));
-        if (is_header(line)) {
+        check(rules::trimmed(line) == line, "no blanks at the ends of a line", printable(line));
+        if (rules::header(line)) {
             if (seen_header) check(lines[at - 1].empty(), "an empty line before each later header", printable(line));
             else check(at == 0 || !lines[at - 1].empty(), "no empty line before the first header");
             seen_header = true;
@@ -176,22 +215,37 @@ void expect_layout(std::string_view saved) {
     }
 }
 
-// Every input line but the replaced entry, in its written form and in
-// order; nothing else but the written entry and its section.
-void expect_lossless(const std::vector<file_line>& input, std::optional<std::size_t> replaced,
-                     const std::string& saved, std::size_t lines_added) {
-    const std::vector<file_line> output = lines_of(saved);
-    std::size_t at = 0;
-    std::size_t kept = 0;
-    for (std::size_t in = 0; in < input.size(); ++in) {
-        if (in == replaced) continue;
-        ++kept;
-        while (at < output.size() && output[at].written != input[in].written) ++at;
-        check(at < output.size(), "every input line is kept, in order", printable(input[in].written));
-        ++at;
+// The input's lines in their written forms, the written entry in its place,
+// are the lines of the file, one for one. Whether a line of the form
+// name "=" value before the first header loses its blanks around "=" the
+// read-me leaves open: either form passes.
+void expect_lines_kept(const std::vector<kept_line>& input, const target_place& target,
+                       const std::string& section, const std::string& entry_line, const std::string& saved) {
+    std::vector<std::string> expected;
+    std::vector<std::string> also;  // another form allowed for the same line
+    for (std::size_t at = 0; at <= input.size(); ++at) {
+        if (at == target.section_end && !target.entry) expected.push_back(entry_line), also.emplace_back();
+        if (at == input.size()) break;
+        const kept_line& l = input[at];
+        expected.push_back(at == target.entry ? entry_line : l.written());
+        const std::size_t equals = l.text.find('=');
+        also.push_back(!l.in_section && equals != std::string::npos
+                           ? std::string(rules::trimmed(std::string_view(l.text).substr(0, equals))) + "=" +
+                                 std::string(rules::trimmed(std::string_view(l.text).substr(equals + 1)))
+                           : std::string());
     }
-    check(output.size() == kept + lines_added, "no line is added but the written entry",
-          std::to_string(output.size()) + " lines written, " + std::to_string(kept) + " kept");
+    if (!target.section_end) {
+        expected.push_back("[" + section + "]"), also.emplace_back();
+        expected.push_back(entry_line), also.emplace_back();
+    }
+    const std::vector<kept_line> output = kept_lines(saved);
+    check(output.size() == expected.size(), "the file holds the input's lines and the written entry, no more",
+          std::to_string(output.size()) + " lines written, " + std::to_string(expected.size()) + " expected");
+    for (std::size_t at = 0; at < expected.size(); ++at) {
+        check(output[at].text == expected[at] || (!also[at].empty() && output[at].text == also[at]),
+              "every line keeps its place and its text",
+              "line " + std::to_string(at) + ": " + printable(output[at].text) + " for " + printable(expected[at]));
+    }
 }
 
 }  // namespace
@@ -233,23 +287,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const std::vector<file_line> before = lines_of(input);
+    const std::vector<kept_line> before = kept_lines(input);
     ini_document doc = ini_open(path, ops);
     counted.add(files_opened);
     check(fs.open.empty(), "the file is closed after reading");
 
     // Where to write: the tool's own entry, an entry the file has, or any.
-    std::vector<const file_line*> headers, pairs;
-    for (const file_line& l : before) (l.header ? headers : pairs).push_back(&l);
-    if (section_choice == 0 || !findable(section)) section = "GRAPHICS";
+    std::vector<const kept_line*> headers, pairs;
+    for (const kept_line& l : before) (l.header ? headers : pairs).push_back(&l);
+    if (section_choice == 0 || !rules::findable(section)) section = "GRAPHICS";
     if (section_choice == 1 && !headers.empty()) {
-        const std::string& named = headers[static_cast<std::uint32_t>(int_value) % headers.size()]->section;
-        if (findable(named)) section = named;
+        const std::string& text = headers[static_cast<std::uint32_t>(int_value) % headers.size()]->text;
+        const std::string named = text.substr(1, text.size() - 2);
+        if (rules::findable(named)) section = named;
     }
-    if (name_choice == 0 || !findable(name)) name = "TEXTURE_MAX_LOAD";
+    if (name_choice == 0 || !rules::findable(name)) name = "TEXTURE_MAX_LOAD";
     if (name_choice == 1) {
-        for (const file_line* l : pairs) {
-            if (!l->pair || !findable(l->name)) continue;
+        for (const kept_line* l : pairs) {
+            if (!l->entry || !rules::findable(l->name)) continue;
             name = l->name;
             if (int_value & 1) break;
         }
@@ -259,19 +314,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name[0] == '[' && value.back() == ']') value += '.';
 
     // Reads agree with the rules before anything is written.
-    const found_entry target = find_entry(before, section, name);
-    const std::string stored = target.line ? before[*target.line].value : "";
+    const target_place target = find_target(before, section, name);
+    const std::string stored = target.entry ? before[*target.entry].value : "";
     for (const auto& [s, n] : {std::pair{section, name}, std::pair{flip_case(section), flip_case(name)}}) {
-        check(ini_read_text(doc, s, n, "\x01") == (target.line ? unquoted(stored) : std::string("\x01")),
+        check(ini_read_text(doc, s, n, "\x01") == (target.entry ? unquoted(stored) : std::string("\x01")),
               "a read gives the stored value without quotes, or the fallback", printable(s + "/" + n));
     }
     const auto as_int = parse_int32(unquoted(stored));
-    check(ini_read_int(doc, section, name, -7) == (target.line && as_int ? *as_int : -7),
+    check(ini_read_int(doc, section, name, -7) == (target.entry && as_int ? *as_int : -7),
           "an integer read converts the value, or gives the fallback");
 
     if (plant_fault) faults.fail_operation = faults.operations + fault_at;
     counted.add(writes);
-    if (target.line) counted.add(replaced_entries);
+    if (target.entry) counted.add(replaced_entries);
     bool failed = false;
     try {
         if (write_int)
@@ -313,7 +368,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(ini_render(doc) == saved, "the document after a save renders the bytes saved");
     check(saved.starts_with(utf8_mark) == input.starts_with(utf8_mark), "a UTF-8 mark is kept, none added");
     expect_layout(saved);
-    expect_lossless(before, target.line, saved, target.section || target.line ? 1 : 2);
+    const std::string entry_line = (target.entry ? before[*target.entry].name : name) + "=" + value;
+    expect_lines_kept(before, target, section, entry_line, saved);
 
     ini_document again = ini_open(path, ops);
     for (const ini_document* d : {&doc, &again}) {
@@ -324,5 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ini_save(again);
     check(fs.files[path] == saved, "a second save of the reopened document is byte-identical");
+    ini_write_text(again, section, name, value);
+    check(fs.files[path] == saved, "the same write made again changes nothing");
     return 0;
 }

@@ -347,20 +347,35 @@ TEST_F(Faults, FileChangedSinceItWasReadIsNotReplaced) {
     expect_untouched("the other writer's");
 }
 
+// The file layer as it is, but for the length it tells: none, as for a file
+// that grew after its length was looked at, which the read then takes in
+// further chunks.
+bool facts_of_an_empty_file(void*, file_id file, file_facts& out) {
+    const file_ops& real = platform_file_ops();
+    if (!real.facts(real.context, file, out)) return false;
+    out.size = 0;
+    return true;
+}
+
 TEST_F(Faults, FileThatCannotBeReadGivesNoDocument) {
     std::string long_file = original;
     while (long_file.size() < 5000) long_file += "pad=0123456789\n";
+    file_ops grown = platform_file_ops();
+    grown.facts = facts_of_an_empty_file;
     const struct {
         file_step step;
         std::size_t after;
-    } reads[] = {{file_step::open_read, 0}, {file_step::facts, 0}, {file_step::read, 0},
-                 {file_step::read, 1024}, {file_step::read, 3072}};
+        bool grew;  // since its length was looked at
+    } reads[] = {{file_step::open_read, 0, false}, {file_step::facts, 0, false}, {file_step::read, 0, false},
+                 {file_step::read, 0, true}, {file_step::read, 1024, true}, {file_step::read, 3072, true}};
     for (const auto& r : reads) {
         SCOPED_TRACE(r.after);
+        SCOPED_TRACE(r.grew ? "grown" : "as long as told");
         write_bytes(path, long_file);
         plan = {};
         plan.fail_at = r.step;
         plan.read_fails_after = r.after;
+        if (r.grew) plan.beneath = grown;
         try {
             ini_open(path, files);
             ADD_FAILURE() << "the open succeeded";
@@ -373,6 +388,18 @@ TEST_F(Faults, FileThatCannotBeReadGivesNoDocument) {
         const auto count = [&](const char* what) { return std::count(plan.log.begin(), plan.log.end(), what); };
         EXPECT_EQ(count("close"), r.step == file_step::open_read ? 0 : 1);
     }
+}
+
+TEST_F(Faults, FileThatGrewAfterItsLengthWasToldIsReadWhole) {
+    std::string long_file = original;
+    while (long_file.size() < 5000) long_file += "pad=0123456789\n";
+    long_file += "[Last]\nk=7\n";
+    write_bytes(path, long_file);
+    plan.beneath = platform_file_ops();
+    plan.beneath.facts = facts_of_an_empty_file;
+    const ini_document document = ini_open(path, files);
+    EXPECT_EQ(document.text, long_file);
+    EXPECT_EQ(ini_read_int(document, "Last", "k", 0), 7);
 }
 
 TEST_F(Faults, NewTextIsOnDiskBeforeItReplacesTheOriginal) {

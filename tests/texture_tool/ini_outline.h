@@ -10,23 +10,23 @@
 inline ini_document ini_open_bytes(std::string_view bytes, std::string path = {}) {
     ini_document document;
     document.path = std::move(path);
-    ini_parse_lines(document, bytes);
+    ini_parse_lines(document, std::string(bytes));
     return document;
 }
 
 inline std::string ini_outline(const ini_document& d) {
     std::string text = d.byte_order_mark ? "mark\n" : "";
-    for (const std::string& line : d.head) text.append("head ").append(line) += '\n';
+    for (const ini_span line : d.head) text.append("head ").append(ini_text(d, line)) += '\n';
     for (const ini_section& s : d.sections) {
         text.append(s.form == ini_section_form::comment ? "comment section " : "section ")
-            .append(s.name) += '\n';
+            .append(ini_name(d, s)) += '\n';
         for (const ini_entry& e : s.entries) {
             text.append(e.form == ini_entry_form::pair      ? "  pair "
                         : e.form == ini_entry_form::comment ? "  comment "
                                                             : "  bare ")
-                .append(e.name)
+                .append(ini_name(d, e))
                 .append(" = ")
-                .append(e.value) += '\n';
+                .append(ini_value(d, e)) += '\n';
         }
     }
     return text;

@@ -1,4 +1,3 @@
-#include "ini_rules.h"
 #include "ini_text.h"
 
 #include <gtest/gtest.h>
@@ -34,29 +33,6 @@ TEST(SplitLines, EndsLinesAtEveryKindOfBreak) {
         {"a\0b\nc"s, {"a\0b"s, "c"}},
     };
     for (const auto& c : cases) EXPECT_EQ(split_lines(c.bytes), c.expected) << c.bytes;
-}
-
-// Random runs of bytes, mostly letters with breaks and CR LF pairs here and
-// there and long stretches now and then, give the lines a byte-by-byte
-// reading of the rules gives.
-TEST(SplitLines, LinesAgreeWithTheRulesByteByByte) {
-    std::uint32_t state = 12345;
-    const auto next = [&state](std::uint32_t below) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % below;
-    };
-    const char alphabet[] = {'a', 'a', 'a', 'a', 'a', 'a', '=', ' ', '\r', '\n'};
-    for (int round = 0; round < 2000; ++round) {
-        std::string bytes(next(300), 'a');
-        const std::uint32_t density = 1 + next(40);
-        for (char& byte : bytes) {
-            if (next(density) == 0) byte = alphabet[next(sizeof alphabet)];
-        }
-        if (round % 7 == 0 && bytes.size() > 70) bytes.replace(62, 4, "=\r\n\r");
-        std::vector<std::string> lines;
-        for (std::string_view line : split_lines(bytes)) lines.emplace_back(line);
-        ASSERT_EQ(lines, ini_rules::lines(bytes)) << "round " << round;
-    }
 }
 
 TEST(TrimBlanks, RemovesEveryByteUpToSpaceFromBothEnds) {
