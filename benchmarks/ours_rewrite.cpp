@@ -12,21 +12,16 @@ void rewrite(ini_document document) {
         ini_write_int(document, section, entry, texture_floor_value);
 }
 
-bool no_flush(void*, file_id) { return true; }
-
-const file_ops& files_without_flush() {
-    static const file_ops files = [] {
-        file_ops copy = platform_file_ops();
-        copy.flush = no_flush;
-        return copy;
-    }();
-    return files;
-}
+class files_without_flush final : public forwarding_file_ops {
+    bool flush(file_id) override { return true; }
+    file_ops& beneath() override { return platform_file_ops(); }
+};
 
 }  // namespace
 
 void ours_rewrite(const std::string& path) { rewrite(ini_open(path)); }
 
 void ours_rewrite_without_flush(const std::string& path) {
-    rewrite(ini_open(path, files_without_flush()));
+    files_without_flush files;
+    rewrite(ini_open(path, files));
 }

@@ -1,5 +1,5 @@
-// The primitive file operations the INI document needs, as one record of
-// function pointers, so that tests can wrap them (fail at a chosen step,
+// The primitive file operations the INI document needs, as one interface,
+// so that tests can stand in for them or wrap them (fail at a chosen step,
 // write short at a chosen offset). platform_file_ops() is the real file
 // system: Win32 in the Windows build, POSIX natively. Paths are texts as
 // wide_text.h describes them; the Win32 layer hands them to the wide calls.
@@ -66,47 +66,89 @@ constexpr replace_result replace_result_of(std::uint32_t error) {
     }
 }
 
-struct file_ops {
-    void* context;  // handed to every operation as is
-    path_kind (*probe)(void* context, const std::string& path);
+class file_ops {
+public:
+    virtual path_kind probe(const std::string& path) = 0;
     // The opens give file_held while another program's open excludes them.
     // An existing file for reading; others may read it meanwhile, none write.
-    file_id (*open_read)(void* context, const std::string& path);
+    virtual file_id open_read(const std::string& path) = 0;
     // An existing file for reading and writing, shared with nobody, left
     // unchanged; fails for a read-only file and one another process holds.
-    file_id (*open_exclusive)(void* context, const std::string& path);
+    virtual file_id open_exclusive(const std::string& path) = 0;
     // An existing file for reading, shared for reading and deleting only:
     // while it is open nobody else can write it, but it can be renamed.
-    file_id (*open_guard)(void* context, const std::string& path);
+    virtual file_id open_guard(const std::string& path) = 0;
     // A new file for reading and writing, shared with nobody; fails when
     // something is already there.
-    file_id (*create_new)(void* context, const std::string& path);
+    virtual file_id create_new(const std::string& path) = 0;
     // Bytes read, 0 at the end, negative on an error.
-    std::int64_t (*read)(void* context, file_id file, char* buffer, std::size_t size);
-    bool (*facts)(void* context, file_id file, file_facts& out);
+    virtual std::int64_t read(file_id file, char* buffer, std::size_t size) = 0;
+    virtual bool facts(file_id file, file_facts& out) = 0;
     // The path the file is finally reached by, links resolved; empty when
     // the system cannot tell.
-    std::string (*final_path)(void* context, file_id file);
+    virtual std::string final_path(file_id file) = 0;
     // Bytes written at offset; fewer than size means the write failed.
-    std::size_t (*write_at)(void* context, file_id file, std::uint64_t offset, const char* bytes,
-                            std::size_t size);
-    bool (*set_size)(void* context, file_id file, std::uint64_t size);
-    bool (*flush)(void* context, file_id file);  // to the disk
-    bool (*close)(void* context, file_id file);
+    virtual std::size_t write_at(file_id file, std::uint64_t offset, const char* bytes, std::size_t size) = 0;
+    virtual bool set_size(file_id file, std::uint64_t size) = 0;
+    virtual bool flush(file_id file) = 0;  // to the disk
+    virtual bool close(file_id file) = 0;
     // Gives the closed file `temporary` the attributes and protection of
     // `target`; false when its protection cannot be made the same.
-    bool (*adopt_protection)(void* context, const std::string& temporary, const std::string& target);
+    virtual bool adopt_protection(const std::string& temporary, const std::string& target) = 0;
     // Puts the closed file `replacement` at `target`, keeping the target's
     // identity where the system can, the old file moved to `backup`.
-    replace_result (*replace)(void* context, const std::string& target, const std::string& replacement,
-                              const std::string& backup);
+    virtual replace_result replace(const std::string& target, const std::string& replacement,
+                                   const std::string& backup) = 0;
     // Renames a file to a name that nothing holds.
-    bool (*move)(void* context, const std::string& from, const std::string& to);
+    virtual bool move(const std::string& from, const std::string& to) = 0;
     // False when the name is still there; a name another program holds open
     // with deletion shared goes when that program closes it.
-    bool (*remove)(void* context, const std::string& path);
-    std::uint32_t (*process_number)(void* context);
-    void (*pause)(void* context, unsigned milliseconds);
+    virtual bool remove(const std::string& path) = 0;
+    virtual std::uint32_t process_number() = 0;
+    virtual void pause(unsigned milliseconds) = 0;
+
+protected:
+    // Nothing is deleted through the interface; a layer of static storage
+    // then needs no destructor run at exit.
+    ~file_ops() = default;
 };
 
-const file_ops& platform_file_ops();
+file_ops& platform_file_ops();
+
+// A layer over another that passes every operation on to it unchanged; a
+// layer that changes some of them overrides just those.
+class forwarding_file_ops : public file_ops {
+public:
+    path_kind probe(const std::string& path) override { return beneath().probe(path); }
+    file_id open_read(const std::string& path) override { return beneath().open_read(path); }
+    file_id open_exclusive(const std::string& path) override { return beneath().open_exclusive(path); }
+    file_id open_guard(const std::string& path) override { return beneath().open_guard(path); }
+    file_id create_new(const std::string& path) override { return beneath().create_new(path); }
+    std::int64_t read(file_id file, char* buffer, std::size_t size) override {
+        return beneath().read(file, buffer, size);
+    }
+    bool facts(file_id file, file_facts& out) override { return beneath().facts(file, out); }
+    std::string final_path(file_id file) override { return beneath().final_path(file); }
+    std::size_t write_at(file_id file, std::uint64_t offset, const char* bytes, std::size_t size) override {
+        return beneath().write_at(file, offset, bytes, size);
+    }
+    bool set_size(file_id file, std::uint64_t size) override { return beneath().set_size(file, size); }
+    bool flush(file_id file) override { return beneath().flush(file); }
+    bool close(file_id file) override { return beneath().close(file); }
+    bool adopt_protection(const std::string& temporary, const std::string& target) override {
+        return beneath().adopt_protection(temporary, target);
+    }
+    replace_result replace(const std::string& target, const std::string& replacement,
+                           const std::string& backup) override {
+        return beneath().replace(target, replacement, backup);
+    }
+    bool move(const std::string& from, const std::string& to) override { return beneath().move(from, to); }
+    bool remove(const std::string& path) override { return beneath().remove(path); }
+    std::uint32_t process_number() override { return beneath().process_number(); }
+    void pause(unsigned milliseconds) override { beneath().pause(milliseconds); }
+
+protected:
+    // The layer passed on to, asked at every operation.
+    virtual file_ops& beneath() = 0;
+    ~forwarding_file_ops() = default;
+};

@@ -46,12 +46,6 @@ std::wstring system_path(const std::string& path) {
 
 DWORD attributes_of(const std::string& path) { return GetFileAttributesW(system_path(path).c_str()); }
 
-path_kind probe(void*, const std::string& path) {
-    const DWORD attributes = attributes_of(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return path_kind::absent;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? path_kind::directory : path_kind::file;
-}
-
 // A refusal because another program has the file open is told apart, so
 // that it can be waited out.
 file_id open_existing(const std::string& path, DWORD access, DWORD sharing) {
@@ -61,101 +55,6 @@ file_id open_existing(const std::string& path, DWORD access, DWORD sharing) {
     const DWORD error = GetLastError();
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? file_held : no_file;
 }
-
-file_id open_read(void*, const std::string& path) { return open_existing(path, GENERIC_READ, FILE_SHARE_READ); }
-
-// The attribute is checked as well as the access, so that the protection
-// holds however the file system maps it.
-file_id open_exclusive(void*, const std::string& path) {
-    const DWORD attributes = attributes_of(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-        return no_file;
-    }
-    return open_existing(path, GENERIC_READ | GENERIC_WRITE, 0);
-}
-
-// Read access, so that the sharing binds other programs; deletion shared,
-// so that ReplaceFile can still move the file to the backup name. Were it
-// to want more of the file, it would report a sharing violation, which is
-// waited out and then written in place, as a hold by another program is.
-file_id open_guard(void*, const std::string& path) {
-    return open_existing(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
-}
-
-file_id create_new(void*, const std::string& path) {
-    return from_handle(CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
-std::int64_t read(void*, file_id file, char* buffer, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
-        DWORD got = 0;
-        if (!ReadFile(as_handle(file), buffer + total, ask, &got, nullptr)) return -1;
-        if (got == 0) break;
-        total += got;
-    }
-    return static_cast<std::int64_t>(total);
-}
-
-bool facts(void*, file_id file, file_facts& out) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(as_handle(file), &info)) return false;
-    out.volume = info.dwVolumeSerialNumber;
-    out.index = joined(info.nFileIndexHigh, info.nFileIndexLow);
-    out.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
-    out.written = joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-    out.names = info.nNumberOfLinks;
-    return true;
-}
-
-// In the plain form where it fits the path limit ("\\?\C:\x" as "C:\x",
-// "\\?\UNC\host\x" as "\\host\x"), else in the "\\?\" form.
-std::string final_path(void*, file_id file) {
-    std::vector<wchar_t> name(MAX_PATH + 1);
-    DWORD length = GetFinalPathNameByHandleW(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length >= name.size()) {
-        name.resize(length + 1);
-        length = GetFinalPathNameByHandleW(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    }
-    if (length == 0 || length >= name.size()) return {};
-    const std::wstring full(name.data(), length);
-    std::wstring plain = full;
-    if (full.starts_with(L"\\\\?\\UNC\\")) {
-        plain = L"\\\\" + full.substr(8);
-    } else if (full.starts_with(L"\\\\?\\") && full.size() >= 7 && full[5] == L':') {
-        plain = full.substr(4);
-    }
-    return narrow(plain.size() < MAX_PATH ? plain : full);
-}
-
-std::size_t write_at(void*, file_id file, std::uint64_t offset, const char* bytes, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset + total);
-        at.OffsetHigh = static_cast<DWORD>((offset + total) >> 32);
-        DWORD put = 0;
-        if (!WriteFile(as_handle(file), bytes + total, ask, &put, &at) || put == 0) break;
-        total += put;
-    }
-    return total;
-}
-
-bool set_size(void*, file_id file, std::uint64_t size) {
-    LARGE_INTEGER end{};
-    end.QuadPart = static_cast<LONGLONG>(size);
-    return SetFilePointerEx(as_handle(file), end, nullptr, FILE_BEGIN) && SetEndOfFile(as_handle(file));
-}
-
-bool flush(void*, file_id file) { return FlushFileBuffers(as_handle(file)) != 0; }
-
-bool close(void*, file_id file) { return CloseHandle(as_handle(file)) != 0; }
 
 std::vector<char> security_of(const std::string& path) {
     constexpr SECURITY_INFORMATION parts =
@@ -169,22 +68,6 @@ std::vector<char> security_of(const std::string& path) {
     return descriptor;
 }
 
-// The attributes go over as they are. The security is not copied: a new
-// file in the folder carries the folder's, and where the target's differs
-// (its own access list, another owner, or under Wine a mode the folder's
-// default does not give) only writing the file itself keeps it.
-bool adopt_protection(void*, const std::string& temporary, const std::string& target) {
-    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = attributes_of(target);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if ((attributes & kept) && !SetFileAttributesW(system_path(temporary).c_str(), attributes & kept)) {
-        return false;
-    }
-    const std::vector<char> wanted = security_of(target);
-    return !wanted.empty() && wanted == security_of(temporary);
-}
-
 static_assert(replace_error::access_denied == ERROR_ACCESS_DENIED &&
               replace_error::sharing_violation == ERROR_SHARING_VIOLATION &&
               replace_error::lock_violation == ERROR_LOCK_VIOLATION &&
@@ -192,56 +75,156 @@ static_assert(replace_error::access_denied == ERROR_ACCESS_DENIED &&
               replace_error::unable_to_move_replacement == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
               replace_error::unable_to_move_replacement_2 == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
 
-// ReplaceFile keeps the target's creation time, access list, attributes and
-// streams. Its three documented partial results say where the old file is;
-// on any other error both files keep their names. It opens the replacement
-// with no sharing, so that a program that has it open for a moment (a
-// scanner, a backup or sync program) makes it fail with nothing moved.
-// Durability comes from the flush of the replacement before the call:
-// REPLACEFILE_WRITE_THROUGH is documented as not supported.
-replace_result replace(void*, const std::string& target, const std::string& replacement,
-                       const std::string& backup) {
-    if (ReplaceFileW(system_path(target).c_str(), system_path(replacement).c_str(),
-                     system_path(backup).c_str(), 0, nullptr, nullptr)) {
-        return replace_result::replaced;
+class win32_files final : public file_ops {
+public:
+    path_kind probe(const std::string& path) override {
+        const DWORD attributes = attributes_of(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return path_kind::absent;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? path_kind::directory : path_kind::file;
     }
-    return replace_result_of(GetLastError());
-}
 
-bool move(void*, const std::string& from, const std::string& to) {
-    return MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-}
+    file_id open_read(const std::string& path) override { return open_existing(path, GENERIC_READ, FILE_SHARE_READ); }
 
-// DeleteFileW marks a file that another program holds with deletion shared;
-// it goes when the last handle closes.
-bool remove(void*, const std::string& path) { return DeleteFileW(system_path(path).c_str()) != 0; }
+    // The attribute is checked as well as the access, so that the protection
+    // holds however the file system maps it.
+    file_id open_exclusive(const std::string& path) override {
+        const DWORD attributes = attributes_of(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+            return no_file;
+        }
+        return open_existing(path, GENERIC_READ | GENERIC_WRITE, 0);
+    }
 
-std::uint32_t process_number(void*) { return GetCurrentProcessId(); }
+    // Read access, so that the sharing binds other programs; deletion shared,
+    // so that ReplaceFile can still move the file to the backup name. Were it
+    // to want more of the file, it would report a sharing violation, which is
+    // waited out and then written in place, as a hold by another program is.
+    file_id open_guard(const std::string& path) override {
+        return open_existing(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    }
 
-void pause(void*, unsigned milliseconds) { Sleep(milliseconds); }
+    file_id create_new(const std::string& path) override {
+        return from_handle(CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
 
-constinit const file_ops win32_file_ops{
-    .context = nullptr,
-    .probe = probe,
-    .open_read = open_read,
-    .open_exclusive = open_exclusive,
-    .open_guard = open_guard,
-    .create_new = create_new,
-    .read = read,
-    .facts = facts,
-    .final_path = final_path,
-    .write_at = write_at,
-    .set_size = set_size,
-    .flush = flush,
-    .close = close,
-    .adopt_protection = adopt_protection,
-    .replace = replace,
-    .move = move,
-    .remove = remove,
-    .process_number = process_number,
-    .pause = pause,
+    std::int64_t read(file_id file, char* buffer, std::size_t size) override {
+        std::size_t total = 0;
+        while (total < size) {
+            const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(as_handle(file), buffer + total, ask, &got, nullptr)) return -1;
+            if (got == 0) break;
+            total += got;
+        }
+        return static_cast<std::int64_t>(total);
+    }
+
+    bool facts(file_id file, file_facts& out) override {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(as_handle(file), &info)) return false;
+        out.volume = info.dwVolumeSerialNumber;
+        out.index = joined(info.nFileIndexHigh, info.nFileIndexLow);
+        out.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+        out.written = joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+        out.names = info.nNumberOfLinks;
+        return true;
+    }
+
+    // In the plain form where it fits the path limit ("\\?\C:\x" as "C:\x",
+    // "\\?\UNC\host\x" as "\\host\x"), else in the "\\?\" form.
+    std::string final_path(file_id file) override {
+        std::vector<wchar_t> name(MAX_PATH + 1);
+        DWORD length = GetFinalPathNameByHandleW(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length >= name.size()) {
+            name.resize(length + 1);
+            length = GetFinalPathNameByHandleW(as_handle(file), name.data(), static_cast<DWORD>(name.size()),
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        }
+        if (length == 0 || length >= name.size()) return {};
+        const std::wstring full(name.data(), length);
+        std::wstring plain = full;
+        if (full.starts_with(L"\\\\?\\UNC\\")) {
+            plain = L"\\\\" + full.substr(8);
+        } else if (full.starts_with(L"\\\\?\\") && full.size() >= 7 && full[5] == L':') {
+            plain = full.substr(4);
+        }
+        return narrow(plain.size() < MAX_PATH ? plain : full);
+    }
+
+    std::size_t write_at(file_id file, std::uint64_t offset, const char* bytes, std::size_t size) override {
+        std::size_t total = 0;
+        while (total < size) {
+            const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset + total);
+            at.OffsetHigh = static_cast<DWORD>((offset + total) >> 32);
+            DWORD put = 0;
+            if (!WriteFile(as_handle(file), bytes + total, ask, &put, &at) || put == 0) break;
+            total += put;
+        }
+        return total;
+    }
+
+    bool set_size(file_id file, std::uint64_t size) override {
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(size);
+        return SetFilePointerEx(as_handle(file), end, nullptr, FILE_BEGIN) && SetEndOfFile(as_handle(file));
+    }
+
+    bool flush(file_id file) override { return FlushFileBuffers(as_handle(file)) != 0; }
+
+    bool close(file_id file) override { return CloseHandle(as_handle(file)) != 0; }
+
+    // The attributes go over as they are. The security is not copied: a new
+    // file in the folder carries the folder's, and where the target's differs
+    // (its own access list, another owner, or under Wine a mode the folder's
+    // default does not give) only writing the file itself keeps it.
+    bool adopt_protection(const std::string& temporary, const std::string& target) override {
+        constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD attributes = attributes_of(target);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+        if ((attributes & kept) && !SetFileAttributesW(system_path(temporary).c_str(), attributes & kept)) {
+            return false;
+        }
+        const std::vector<char> wanted = security_of(target);
+        return !wanted.empty() && wanted == security_of(temporary);
+    }
+
+    // ReplaceFile keeps the target's creation time, access list, attributes and
+    // streams. Its three documented partial results say where the old file is;
+    // on any other error both files keep their names. It opens the replacement
+    // with no sharing, so that a program that has it open for a moment (a
+    // scanner, a backup or sync program) makes it fail with nothing moved.
+    // Durability comes from the flush of the replacement before the call:
+    // REPLACEFILE_WRITE_THROUGH is documented as not supported.
+    replace_result replace(const std::string& target, const std::string& replacement,
+                           const std::string& backup) override {
+        if (ReplaceFileW(system_path(target).c_str(), system_path(replacement).c_str(),
+                         system_path(backup).c_str(), 0, nullptr, nullptr)) {
+            return replace_result::replaced;
+        }
+        return replace_result_of(GetLastError());
+    }
+
+    bool move(const std::string& from, const std::string& to) override {
+        return MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    }
+
+    // DeleteFileW marks a file that another program holds with deletion shared;
+    // it goes when the last handle closes.
+    bool remove(const std::string& path) override { return DeleteFileW(system_path(path).c_str()) != 0; }
+
+    std::uint32_t process_number() override { return GetCurrentProcessId(); }
+
+    void pause(unsigned milliseconds) override { Sleep(milliseconds); }
 };
+
+constinit win32_files win32_file_ops;
 
 }  // namespace
 
-const file_ops& platform_file_ops() { return win32_file_ops; }
+file_ops& platform_file_ops() { return win32_file_ops; }

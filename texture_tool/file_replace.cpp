@@ -27,10 +27,10 @@ constexpr unsigned retry_pauses[] = {20, 50, 100, 200, 350, 500, 780};
 
 // True once attempt() succeeds, trying again after each pause.
 template <class Attempt>
-bool patiently(const file_ops& files, Attempt attempt) {
+bool patiently(file_ops& files, Attempt attempt) {
     if (attempt()) return true;
     for (unsigned pause : retry_pauses) {
-        files.pause(files.context, pause);
+        files.pause(pause);
         if (attempt()) return true;
     }
     return false;
@@ -38,61 +38,61 @@ bool patiently(const file_ops& files, Attempt attempt) {
 
 // The open, tried again while another program's open excludes it; a hold
 // that outlasts the tries gives no file, as any other refusal does.
-file_id open_patiently(const file_ops& files, file_id (*open)(void*, const std::string&), const std::string& path) {
-    file_id file = open(files.context, path);
+file_id open_patiently(file_ops& files, file_id (file_ops::*open)(const std::string&), const std::string& path) {
+    file_id file = (files.*open)(path);
     for (unsigned pause : retry_pauses) {
         if (file != file_held) break;
-        files.pause(files.context, pause);
-        file = open(files.context, path);
+        files.pause(pause);
+        file = (files.*open)(path);
     }
     return file == file_held ? no_file : file;
 }
 
-bool remove_patiently(const file_ops& files, const std::string& path) {
+bool remove_patiently(file_ops& files, const std::string& path) {
     return patiently(files, [&] {
-        return files.remove(files.context, path) || files.probe(files.context, path) == path_kind::absent;
+        return files.remove(path) || files.probe(path) == path_kind::absent;
     });
 }
 
-bool move_patiently(const file_ops& files, const std::string& from, const std::string& to) {
-    return patiently(files, [&] { return files.move(files.context, from, to); });
+bool move_patiently(file_ops& files, const std::string& from, const std::string& to) {
+    return patiently(files, [&] { return files.move(from, to); });
 }
 
 // Closes the file and removes the path on every way out, unless kept.
 class scoped_file {
 public:
-    scoped_file(const file_ops& files, file_id file, std::string path = {})
+    scoped_file(file_ops& files, file_id file, std::string path = {})
         : files_(files), file_(file), path_(std::move(path)) {}
     scoped_file(const scoped_file&) = delete;
     scoped_file& operator=(const scoped_file&) = delete;
     ~scoped_file() {
-        if (file_ != no_file) files_.close(files_.context, file_);
+        if (file_ != no_file) files_.close(file_);
         if (!path_.empty()) remove_patiently(files_, path_);
     }
     file_id get() const { return file_; }
     const std::string& path() const { return path_; }
-    bool close() { return files_.close(files_.context, std::exchange(file_, no_file)); }
+    bool close() { return files_.close(std::exchange(file_, no_file)); }
     void keep() { path_.clear(); }
 
 private:
-    const file_ops& files_;
+    file_ops& files_;
     file_id file_;
     std::string path_;
 };
 
-bool write_all_at(const file_ops& files, file_id file, std::uint64_t offset, std::string_view bytes) {
-    return bytes.empty() || files.write_at(files.context, file, offset, bytes.data(), bytes.size()) == bytes.size();
+bool write_all_at(file_ops& files, file_id file, std::uint64_t offset, std::string_view bytes) {
+    return bytes.empty() || files.write_at(file, offset, bytes.data(), bytes.size()) == bytes.size();
 }
 
 // What is at path now. A file written where an earlier look found it is
 // still reached by the same final path, which is not asked again.
-file_origin look_at(const file_ops& files, const std::string& path, bool final_path_known) {
+file_origin look_at(file_ops& files, const std::string& path, bool final_path_known) {
     file_origin origin;
-    const file_id file = open_patiently(files, files.open_read, path);
+    const file_id file = open_patiently(files, &file_ops::open_read, path);
     if (file == no_file) return origin;
-    origin.present = files.facts(files.context, file, origin.facts);
-    if (!final_path_known) origin.final_path = files.final_path(files.context, file);
-    files.close(files.context, file);
+    origin.present = files.facts(file, origin.facts);
+    if (!final_path_known) origin.final_path = files.final_path(file);
+    files.close(file);
     if (origin.final_path.empty()) origin.final_path = path;
     return origin;
 }
@@ -100,13 +100,13 @@ file_origin look_at(const file_ops& files, const std::string& path, bool final_p
 // The file at target opened for writing, shared with nobody (or, as
 // guarded, opened so that nobody else can write it), provided it is still
 // the one that was read, as it was.
-file_id open_unchanged(const file_ops& files, const std::string& target, const file_origin& origin,
+file_id open_unchanged(file_ops& files, const std::string& target, const file_origin& origin,
                        const std::string& path, bool guarded = false) {
-    const file_id file = open_patiently(files, guarded ? files.open_guard : files.open_exclusive, target);
+    const file_id file = open_patiently(files, guarded ? &file_ops::open_guard : &file_ops::open_exclusive, target);
     if (file == no_file) cannot_create(path);
     file_facts now;
-    if (!files.facts(files.context, file, now) || !now.same_state(origin.facts)) {
-        files.close(files.context, file);
+    if (!files.facts(file, now) || !now.same_state(origin.facts)) {
+        files.close(file);
         cannot_create(path);
     }
     return file;
@@ -127,15 +127,15 @@ std::string hex(std::uint32_t value) {
 // by an earlier run is passed over.
 class temporary_names {
 public:
-    temporary_names(const file_ops& files, const std::string& target)
-        : files_(files), stem_(target + "." + hex(files.process_number(files.context)) + ".") {}
+    temporary_names(file_ops& files, const std::string& target)
+        : files_(files), stem_(target + "." + hex(files.process_number()) + ".") {}
 
     // A new file under a free name; none when the folder takes no new file.
     std::optional<std::pair<std::string, file_id>> create() {
         while (std::optional<std::string> name = next()) {
-            const file_id file = files_.create_new(files_.context, *name);
+            const file_id file = files_.create_new(*name);
             if (file != no_file) return std::pair{std::move(*name), file};
-            if (files_.probe(files_.context, *name) == path_kind::absent) return std::nullopt;
+            if (files_.probe(*name) == path_kind::absent) return std::nullopt;
         }
         return std::nullopt;
     }
@@ -143,7 +143,7 @@ public:
     // A name nothing holds.
     std::optional<std::string> free() {
         while (std::optional<std::string> name = next()) {
-            if (files_.probe(files_.context, *name) == path_kind::absent) return name;
+            if (files_.probe(*name) == path_kind::absent) return name;
         }
         return std::nullopt;
     }
@@ -154,7 +154,7 @@ private:
         return stem_ + hex(attempt_++) + ".tmp";
     }
 
-    const file_ops& files_;
+    file_ops& files_;
     std::string stem_;
     unsigned attempt_ = 0;
 };
@@ -163,13 +163,13 @@ private:
 // read fails. The first read asks for one byte more than the size, so that
 // a file of that size takes one read; one that has grown since takes
 // further reads, each twice the size of the one before.
-std::optional<std::string> read_all(const file_ops& files, file_id file, std::uint64_t size) {
+std::optional<std::string> read_all(file_ops& files, file_id file, std::uint64_t size) {
     std::string bytes;
     const std::size_t sized = size < bytes.max_size() ? static_cast<std::size_t>(size) + 1 : bytes.max_size();
     for (std::size_t chunk = std::max(first_chunk, sized);; chunk *= 2) {
         const std::size_t at = bytes.size();
         bytes.resize(at + chunk);
-        const std::int64_t got = files.read(files.context, file, bytes.data() + at, chunk);
+        const std::int64_t got = files.read(file, bytes.data() + at, chunk);
         if (got < 0 || static_cast<std::uint64_t>(got) > chunk) return std::nullopt;
         bytes.resize(at + static_cast<std::size_t>(got));
         if (static_cast<std::size_t>(got) < chunk) return bytes;
@@ -180,7 +180,7 @@ std::optional<std::string> read_all(const file_ops& files, file_id file, std::ui
 // that a disk without room fails before any old byte is overwritten; on
 // any failure the old bytes, read through the same handle first, are put
 // back, and once they are, the file counts as the one that was read.
-void write_in_place(const file_ops& files, const std::string& target, file_origin& origin,
+void write_in_place(file_ops& files, const std::string& target, file_origin& origin,
                     std::string_view bytes, const std::string& path) {
     scoped_file file(files, open_unchanged(files, target, origin, path));
     const std::optional<std::string> before = read_all(files, file.get(), origin.facts.size);
@@ -188,14 +188,14 @@ void write_in_place(const file_ops& files, const std::string& target, file_origi
     const std::size_t common = std::min(bytes.size(), before->size());
     const bool written = write_all_at(files, file.get(), common, bytes.substr(common)) &&
                          write_all_at(files, file.get(), 0, bytes.substr(0, common)) &&
-                         files.set_size(files.context, file.get(), bytes.size()) &&
-                         files.flush(files.context, file.get());
+                         files.set_size(file.get(), bytes.size()) &&
+                         files.flush(file.get());
     if (!written) {
         const bool rewritten = write_all_at(files, file.get(), 0, *before);
-        const bool cut = files.set_size(files.context, file.get(), before->size());
+        const bool cut = files.set_size(file.get(), before->size());
         file_facts restored;
-        if (rewritten && cut && files.flush(files.context, file.get()) &&
-            files.facts(files.context, file.get(), restored)) {
+        if (rewritten && cut && files.flush(file.get()) &&
+            files.facts(file.get(), restored)) {
             origin.facts = restored;
         }
         write_error();
@@ -207,23 +207,23 @@ void write_in_place(const file_ops& files, const std::string& target, file_origi
 // for a moment. From the last look at the target until the call returns,
 // the target is held so that nobody can write it in between; it is let go
 // between tries, so that a program that wants to write it is not kept out.
-replace_result replace_patiently(const file_ops& files, const std::string& target,
+replace_result replace_patiently(file_ops& files, const std::string& target,
                                  const std::string& replacement, const std::string& backup,
                                  const file_origin& origin, const std::string& path) {
     for (std::size_t tried = 0;; ++tried) {
         const file_id guard = open_unchanged(files, target, origin, path, true);
-        const replace_result result = files.replace(files.context, target, replacement, backup);
-        files.close(files.context, guard);
+        const replace_result result = files.replace(target, replacement, backup);
+        files.close(guard);
         if (result != replace_result::held || tried == std::size(retry_pauses)) return result;
-        files.pause(files.context, retry_pauses[tried]);
+        files.pause(retry_pauses[tried]);
     }
 }
 
 // Fills a file just created at path with the bytes, to the disk, and closes
 // it; on failure it is removed again.
-bool fill_new_file(const file_ops& files, file_id created, const std::string& path, std::string_view bytes) {
+bool fill_new_file(file_ops& files, file_id created, const std::string& path, std::string_view bytes) {
     scoped_file file(files, created, path);
-    if (!write_all_at(files, file.get(), 0, bytes) || !files.flush(files.context, file.get()) || !file.close()) {
+    if (!write_all_at(files, file.get(), 0, bytes) || !files.flush(file.get()) || !file.close()) {
         return false;
     }
     file.keep();
@@ -235,12 +235,12 @@ bool fill_new_file(const file_ops& files, file_id created, const std::string& pa
 // new text goes to the name instead, so that the file is never missing, and
 // the report says where the old text is. Neither text is deleted while it
 // is the only copy.
-[[noreturn]] void recover_from_backup(const file_ops& files, const std::string& target, scoped_file& temporary,
+[[noreturn]] void recover_from_backup(file_ops& files, const std::string& target, scoped_file& temporary,
                                       scoped_file& backup, std::string_view bytes, const std::string& path) {
     std::string message = "Unable to create file \"" + path + "\"; its former text is kept in \"" + backup.path() + "\"";
     backup.keep();
     const auto create_at_target = [&] {
-        const file_id created = files.create_new(files.context, target);
+        const file_id created = files.create_new(target);
         return created != no_file && fill_new_file(files, created, target, bytes);
     };
     if (move_patiently(files, temporary.path(), target)) {
@@ -256,7 +256,7 @@ bool fill_new_file(const file_ops& files, file_id created, const std::string& pa
 // it what it is, or could not be made and left everything as it was (any
 // refusal but the one that moves the file away leaves both files at their
 // names, so the write in place is safe then).
-bool replace_through_temporary(const file_ops& files, const std::string& target,
+bool replace_through_temporary(file_ops& files, const std::string& target,
                                const file_origin& origin, std::string_view bytes,
                                const std::string& path) {
     if (origin.facts.names > 1) return false;
@@ -264,11 +264,11 @@ bool replace_through_temporary(const file_ops& files, const std::string& target,
     auto created = names.create();
     if (!created) return false;
     scoped_file temporary(files, created->second, std::move(created->first));
-    if (!write_all_at(files, temporary.get(), 0, bytes) || !files.flush(files.context, temporary.get()) ||
+    if (!write_all_at(files, temporary.get(), 0, bytes) || !files.flush(temporary.get()) ||
         !temporary.close()) {
         write_error();
     }
-    if (!files.adopt_protection(files.context, temporary.path(), target)) return false;
+    if (!files.adopt_protection(temporary.path(), target)) return false;
 
     std::optional<std::string> backup_name = names.free();
     if (!backup_name) return false;
@@ -290,37 +290,37 @@ bool replace_through_temporary(const file_ops& files, const std::string& target,
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const file_ops& files, const std::string& path, file_origin& origin) {
-    const file_id opened = open_patiently(files, files.open_read, path);
+std::optional<std::string> read_whole_file(file_ops& files, const std::string& path, file_origin& origin) {
+    const file_id opened = open_patiently(files, &file_ops::open_read, path);
     if (opened == no_file) {
         // Only a refusal needs telling from an absence.
-        if (files.probe(files.context, path) == path_kind::file) cannot_open(path);
+        if (files.probe(path) == path_kind::file) cannot_open(path);
         return std::nullopt;
     }
     scoped_file file(files, opened);
     origin = {};
     origin.present = true;
-    if (!files.facts(files.context, file.get(), origin.facts)) cannot_open(path);
-    origin.final_path = files.final_path(files.context, file.get());
+    if (!files.facts(file.get(), origin.facts)) cannot_open(path);
+    origin.final_path = files.final_path(file.get());
     if (origin.final_path.empty()) origin.final_path = path;
     std::optional<std::string> bytes = read_all(files, file.get(), origin.facts.size);
     if (!bytes) cannot_open(path);
     return bytes;
 }
 
-void write_whole_file(const file_ops& files, const std::string& path, file_origin& origin,
+void write_whole_file(file_ops& files, const std::string& path, file_origin& origin,
                       std::string_view bytes) {
     if (!origin.present) {
         // Nothing to keep: the file is made at its name, and removed again
         // when it cannot be written whole.
         if (path.empty()) cannot_create(path);
-        const file_id created = files.create_new(files.context, path);
+        const file_id created = files.create_new(path);
         if (created == no_file) cannot_create(path);
         if (!fill_new_file(files, created, path, bytes)) write_error();
     } else {
         // A file that cannot be written, or has changed, is refused before
         // anything is made beside it.
-        files.close(files.context, open_unchanged(files, origin.final_path, origin, path));
+        files.close(open_unchanged(files, origin.final_path, origin, path));
         if (!replace_through_temporary(files, origin.final_path, origin, bytes, path)) {
             write_in_place(files, origin.final_path, origin, bytes, path);
         }

@@ -21,7 +21,7 @@ struct file_origin {
 // length (in chunks that double from there should it have grown); none when no file is there (a
 // directory counts as none). Raises failure_kind::file_open when a file is
 // there but cannot be read.
-std::optional<std::string> read_whole_file(const file_ops& files, const std::string& path, file_origin& origin);
+std::optional<std::string> read_whole_file(file_ops& files, const std::string& path, file_origin& origin);
 
 // Puts bytes into the file that origin describes, or creates it when origin found none; origin then describes the
 // file as written. A present file is replaced through a temporary file and
@@ -37,5 +37,5 @@ std::optional<std::string> read_whole_file(const file_ops& files, const std::str
 // the system moved the file to the backup name and it cannot be moved back,
 // the new text is put at the name, and the report names the file that
 // keeps the old text.
-void write_whole_file(const file_ops& files, const std::string& path, file_origin& origin,
+void write_whole_file(file_ops& files, const std::string& path, file_origin& origin,
                       std::string_view bytes);

@@ -12,7 +12,7 @@
 #include <new>
 
 struct ini_file {
-    const file_ops* files;
+    file_ops* files;
     file_origin origin;  // what the last read or write found at the path
 };
 
@@ -132,7 +132,7 @@ void save(ini_document& document, const ini_section* changed) {
 
 }  // namespace
 
-ini_document ini_open(std::string path, const file_ops& files) {
+ini_document ini_open(std::string path, file_ops& files) {
     ini_document document;
     document.path = std::move(path);
     document.file = std::make_shared<ini_file>(ini_file{&files, {}});

@@ -65,7 +65,7 @@ struct ini_document {
 // never creates it. Raises failure_kind::file_open when the file is there
 // but cannot be read, failure_kind::utf16_text when it begins with a UTF-16
 // byte-order mark.
-ini_document ini_open(std::string path, const file_ops& files = platform_file_ops());
+ini_document ini_open(std::string path, file_ops& files = platform_file_ops());
 
 // Makes text the document's text and builds the model from its lines.
 void ini_parse_lines(ini_document& document, std::string text);

@@ -12,6 +12,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "child_process.h"
+
 #include <cstdio>
 #include <string>
 
@@ -41,45 +43,19 @@ int wmain(int argc, wchar_t** argv) {
         return failed("cannot copy run-tests.cmd");
     }
 
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE read_end = nullptr, write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return failed("no pipe");
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-    // A key is waiting, so that the wait ends at once.
-    HANDLE key_read = nullptr, key_write = nullptr;
-    if (!CreatePipe(&key_read, &key_write, &inherit, 0)) return failed("no pipe");
-    SetHandleInformation(key_write, HANDLE_FLAG_INHERIT, 0);
-    DWORD put = 0;
-    WriteFile(key_write, "\r\n", 2, &put, nullptr);
-    CloseHandle(key_write);
-
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
-    std::wstring line = cmd + L" /c \"\"" + script + L"\" \"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = key_read;
-    startup.hStdOutput = write_end;
-    startup.hStdError = write_end;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, alone.c_str(), &startup,
-                        &process)) {
-        return failed("cannot start cmd.exe");
-    }
-    CloseHandle(write_end);
-    CloseHandle(key_read);
-    std::string output;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD status = 0;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    CloseHandle(read_end);
+    child_start start;
+    start.program = std::wstring(system) + L"\\cmd.exe";
+    start.command_line = start.program + L" /c \"\"" + script + L"\" \"";
+    start.folder = alone;
+    start.input = "\r\n";  // a key is waiting, so that the wait ends at once
+    start.errors_with_output = true;
+    child_process child(start);
+    if (!child.started()) return failed("cannot start cmd.exe", child.start_error());
+    const std::string output = child.read_all();
+    child.wait(60000);
+    const DWORD status = child.exit_status();
     std::printf("%s", output.c_str());
 
     if (output.find("unpack the whole archive first") == std::string::npos) {

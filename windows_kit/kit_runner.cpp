@@ -28,6 +28,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "child_process.h"
+#include "wide_file.h"
 #include "wide_text.h"
 
 #include <cstdio>
@@ -70,18 +72,6 @@ std::string replaced(std::string text, const std::string& name, const std::strin
         text.replace(at, name.size(), value);
     }
     return text;
-}
-
-std::optional<std::string> read_file(const std::wstring& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
 }
 
 struct kit_test {
@@ -176,47 +166,39 @@ outcome run(const kit_test& test, const std::string& kit, const std::string& wor
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     const HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    const HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                       OPEN_EXISTING, 0, nullptr);
     if (output == INVALID_HANDLE_VALUE) return {'F', "cannot write " + utf8(log)};
 
     std::string command = replaced(replaced(test.command, "%KIT%", kit), "%WORK%", work);
     // The program is named relative to the kit.
     const std::size_t program_end = command.find(' ');
     const std::string program = kit + "\\" + command.substr(0, program_end);
-    std::wstring line = L"\"" + wide(program) + L"\"" +
-                        (program_end == std::string::npos ? L"" : wide(command.substr(program_end)));
+    child_start start;
+    start.program = wide(program);
+    start.command_line =
+        quoted_command(start.program, program_end == std::string::npos ? L"" : wide(command.substr(program_end + 1)));
+    start.folder = wide(work);
+    start.output = child_output::file;
+    start.log = output;
+    start.errors_with_output = true;
 
     if (!test.environment.empty()) {
         const std::size_t equals = test.environment.find('=');
         SetEnvironmentVariableW(wide(test.environment.substr(0, equals)).c_str(),
                                 wide(test.environment.substr(equals + 1)).c_str());
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nothing;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process{};
-    const std::wstring folder = wide(work);
-    const BOOL started = CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.c_str(), &startup, &process);
-    const DWORD start_error = GetLastError();
+    child_process child(start);
     if (!test.environment.empty()) {
         SetEnvironmentVariableW(wide(test.environment.substr(0, test.environment.find('='))).c_str(), nullptr);
     }
     CloseHandle(output);
-    CloseHandle(nothing);
-    if (!started) return {'F', "cannot start " + program + " (error " + std::to_string(start_error) + ")"};
+    if (!child.started()) {
+        return {'F', "cannot start " + program + " (error " + std::to_string(child.start_error()) + ")"};
+    }
 
-    DWORD status = 0;
-    const bool ended = WaitForSingleObject(process.hProcess, time_allowed_ms) == WAIT_OBJECT_0;
-    if (!ended) TerminateProcess(process.hProcess, 1);
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    const std::string text = read_file(log).value_or("");
+    const bool ended = child.wait(time_allowed_ms);
+    if (!ended) child.terminate();
+    const DWORD status = child.exit_status();
+    const std::string text = read_wide_file(log).value_or("");
 
     if (!ended) return {'F', "still running after " + std::to_string(time_allowed_ms / 60000) + " minutes"};
     if (status == skip_status && test.status != skip_status) {
@@ -242,7 +224,7 @@ outcome run(const kit_test& test, const std::string& kit, const std::string& wor
 // client, not the stand-in.
 bool shared_simconnect_installed(const std::string& kit, const std::string& work) {
     const std::optional<std::string> manifest =
-        read_file(wide(kit + "\\dist\\Microsoft.FlightSimulator.SimConnect.manifest"));
+        read_wide_file(wide(kit + "\\dist\\Microsoft.FlightSimulator.SimConnect.manifest"));
     if (!manifest) return false;
     const std::size_t start = manifest->find("<assemblyIdentity");
     const std::size_t end = manifest->find("/>", start);
@@ -298,7 +280,7 @@ int main() {
     const std::string work = kit + "\\work";
     CreateDirectoryW(wide(work).c_str(), nullptr);
 
-    const std::optional<std::string> list = read_file(wide(kit + "\\tests.txt"));
+    const std::optional<std::string> list = read_wide_file(wide(kit + "\\tests.txt"));
     if (!list) {
         complain("cannot read " + kit + "\\tests.txt");
         return 2;

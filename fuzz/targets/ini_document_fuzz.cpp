@@ -270,8 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file_absent) fs.files[path] = input;
     if (read_only) fs.read_only.insert(path);
     fault_plan faults;
-    faults.beneath = fs.ops();
-    const file_ops ops = faulty_file_ops(faults);
+    faults.beneath = &fs;
+    faulty_file_ops ops{faults};
 
     // UTF-16 text is refused as it is opened, and stays as it was.
     if (!file_absent && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))) {

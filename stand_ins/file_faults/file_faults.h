@@ -75,8 +75,40 @@ struct fault_plan {
     std::size_t bytes_read = 0;
     file_id written_file = no_file;
     int calls[20] = {};
-    file_ops beneath = platform_file_ops();  // the layer forwarded to
+    file_ops* beneath = &platform_file_ops();  // the layer forwarded to
 };
 
-// Operations bound to plan, which must outlive them.
-file_ops faulty_file_ops(fault_plan& plan);
+// The layer bound to plan, which must outlive it.
+class faulty_file_ops final : public forwarding_file_ops {
+public:
+    explicit faulty_file_ops(fault_plan& plan) : plan_(plan) {}
+
+    path_kind probe(const std::string& path) override;
+    file_id open_read(const std::string& path) override;
+    file_id open_exclusive(const std::string& path) override;
+    file_id open_guard(const std::string& path) override;
+    file_id create_new(const std::string& path) override;
+    std::int64_t read(file_id file, char* buffer, std::size_t size) override;
+    bool facts(file_id file, file_facts& out) override;
+    std::string final_path(file_id file) override;
+    std::size_t write_at(file_id file, std::uint64_t offset, const char* bytes, std::size_t size) override;
+    bool set_size(file_id file, std::uint64_t size) override;
+    bool flush(file_id file) override;
+    bool close(file_id file) override;
+    bool adopt_protection(const std::string& temporary, const std::string& target) override;
+    replace_result replace(const std::string& target, const std::string& replacement,
+                           const std::string& backup) override;
+    bool move(const std::string& from, const std::string& to) override;
+    bool remove(const std::string& path) override;
+    void pause(unsigned milliseconds) override;
+
+private:
+    file_ops& beneath() override { return *plan_.beneath; }
+    void note(const char* what, const std::string& path = {});
+    bool operation_fails();
+    bool step_fails(file_step step);
+    bool fails(file_step step);
+    file_id refused_open() const;
+
+    fault_plan& plan_;
+};

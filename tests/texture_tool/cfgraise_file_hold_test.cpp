@@ -48,7 +48,7 @@ protected:
     scratch_folder folder;
     std::string path = folder.path_of("fsx.CFG");
     fault_plan plan;
-    file_ops files = faulty_file_ops(plan);
+    faulty_file_ops files{plan};
 
     // Opens the document and raises its value, with the plan in force
     // from the open on; the failure, if any.

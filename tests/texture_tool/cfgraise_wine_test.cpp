@@ -4,6 +4,7 @@
 
 #include "scratch_folder.h"
 #include "tool_launcher.h"
+#include "wide_file.h"
 
 #include <gtest/gtest.h>
 
@@ -105,17 +106,7 @@ void make_folders(const fs::path& path) {
     ASSERT_TRUE(CreateDirectoryW(long_form(path).c_str(), nullptr)) << GetLastError();
 }
 
-std::string read_wide(const fs::path& path) {
-    HANDLE file = CreateFileW(long_form(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<no file>";
-    std::string bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
+std::string read_wide(const fs::path& path) { return read_wide_file(long_form(path)).value_or("<no file>"); }
 
 // The address ranges of the executable's code sections, relative to its base.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> code_sections(const std::string& program) {

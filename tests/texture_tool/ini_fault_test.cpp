@@ -25,7 +25,7 @@ protected:
     scratch_folder folder;
     std::string path = folder.path_of("fsx.CFG");
     fault_plan plan;
-    file_ops files = faulty_file_ops(plan);
+    faulty_file_ops files{plan};
 
     std::optional<tool_failure> raise_to_2048(ini_document& document) {
         try {
@@ -350,18 +350,19 @@ TEST_F(Faults, FileChangedSinceItWasReadIsNotReplaced) {
 // The file layer as it is, but for the length it tells: none, as for a file
 // that grew after its length was looked at, which the read then takes in
 // further chunks.
-bool facts_of_an_empty_file(void*, file_id file, file_facts& out) {
-    const file_ops& real = platform_file_ops();
-    if (!real.facts(real.context, file, out)) return false;
-    out.size = 0;
-    return true;
-}
+class files_told_empty final : public forwarding_file_ops {
+    bool facts(file_id file, file_facts& out) override {
+        if (!beneath().facts(file, out)) return false;
+        out.size = 0;
+        return true;
+    }
+    file_ops& beneath() override { return platform_file_ops(); }
+};
 
 TEST_F(Faults, FileThatCannotBeReadGivesNoDocument) {
     std::string long_file = original;
     while (long_file.size() < 5000) long_file += "pad=0123456789\n";
-    file_ops grown = platform_file_ops();
-    grown.facts = facts_of_an_empty_file;
+    files_told_empty grown;
     const struct {
         file_step step;
         std::size_t after;
@@ -375,7 +376,7 @@ TEST_F(Faults, FileThatCannotBeReadGivesNoDocument) {
         plan = {};
         plan.fail_at = r.step;
         plan.read_fails_after = r.after;
-        if (r.grew) plan.beneath = grown;
+        if (r.grew) plan.beneath = &grown;
         try {
             ini_open(path, files);
             ADD_FAILURE() << "the open succeeded";
@@ -395,8 +396,8 @@ TEST_F(Faults, FileThatGrewAfterItsLengthWasToldIsReadWhole) {
     while (long_file.size() < 5000) long_file += "pad=0123456789\n";
     long_file += "[Last]\nk=7\n";
     write_bytes(path, long_file);
-    plan.beneath = platform_file_ops();
-    plan.beneath.facts = facts_of_an_empty_file;
+    files_told_empty grown;
+    plan.beneath = &grown;
     const ini_document document = ini_open(path, files);
     EXPECT_EQ(document.text, long_file);
     EXPECT_EQ(ini_read_int(document, "Last", "k", 0), 7);

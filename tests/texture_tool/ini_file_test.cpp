@@ -90,7 +90,7 @@ TEST_F(FileLayer, TakenTemporaryNamesAreNotTouched) {
     std::vector<std::string> taken{"fsx.CFG.tmp"};
     for (int n = 1; n < 10; ++n) taken.push_back("fsx.CFG.tmp" + std::to_string(n));
     char process[16];
-    std::snprintf(process, sizeof process, "%x", static_cast<unsigned>(platform_file_ops().process_number(nullptr)));
+    std::snprintf(process, sizeof process, "%x", static_cast<unsigned>(platform_file_ops().process_number()));
     std::vector<std::string> all_taken = taken;
     for (int n = 0; n < 16; ++n) {
         char name[64];

@@ -33,9 +33,8 @@ std::string after_the_tool(std::optional<std::string_view> before) {
     const std::string path = "C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.CFG";
     memory_files files;
     if (before) files.files[path] = *before;
-    const file_ops ops = files.ops();
     try {
-        ini_document document = ini_open(path, ops);
+        ini_document document = ini_open(path, files);
         if (ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0) < 2048) {
             ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
         }

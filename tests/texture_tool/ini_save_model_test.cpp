@@ -119,10 +119,9 @@ TEST(SaveModel, LineBeginningWithTheMarkKeepsItsMeaningThroughASave) {
 
         memory_files files;
         files.files[finding_path] = f.bytes;
-        const file_ops ops = files.ops();
-        ini_document document = ini_open(finding_path, ops);
+        ini_document document = ini_open(finding_path, files);
         ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
-        EXPECT_EQ(ini_read_int(ini_open(finding_path, ops), "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
+        EXPECT_EQ(ini_read_int(ini_open(finding_path, files), "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
     }
 }
 

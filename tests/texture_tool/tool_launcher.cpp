@@ -1,5 +1,6 @@
 #include "tool_launcher.h"
 
+#include "child_process.h"
 #include "wide_text.h"
 
 #include <stdexcept>
@@ -29,12 +30,6 @@ std::wstring environment_block(const std::vector<std::string>& entries) {
     return block;
 }
 
-HANDLE null_device() {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &inherit, OPEN_EXISTING, 0, nullptr);
-}
-
 std::uintptr_t image_base_of(HANDLE process) {
     using query_fn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
     const auto query = reinterpret_cast<query_fn>(reinterpret_cast<void*>(
@@ -51,91 +46,46 @@ std::uintptr_t image_base_of(HANDLE process) {
     return reinterpret_cast<std::uintptr_t>(base);
 }
 
-// A program started with its standard output into a pipe, whose reading
-// end is handed back (or closed at once, for output nobody reads), its
-// standard input and error on NUL.
-struct started {
-    PROCESS_INFORMATION process{};
-    HANDLE output = nullptr;
-};
-
-started start(const std::string& program, const std::string& arguments, wchar_t* environment,
-              const std::string& current_folder, DWORD flags, bool output_read) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) fail("CreatePipe");
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-    if (!output_read) {
-        CloseHandle(read_end);
-        read_end = nullptr;
-    }
-    HANDLE nothing = null_device();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nothing;
-    startup.hStdOutput = write_end;
-    startup.hStdError = nothing;
-    std::wstring command = L"\"" + utf16_of(program) + L"\"";
-    if (!arguments.empty()) command += L" " + utf16_of(arguments);
-    const std::wstring folder = utf16_of(current_folder);
-    started run;
-    if (!CreateProcessW(utf16_of(program).c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &run.process)) {
-        fail("CreateProcess of " + program);
-    }
-    CloseHandle(write_end);
-    CloseHandle(nothing);
-    run.output = read_end;
-    return run;
-}
-
 }  // namespace
 
 tool_run run_tool(const std::string& program, const launch_options& options) {
     std::wstring environment = environment_block(options.environment);
-    const started child = start(program, options.arguments, environment.data(), options.current_folder,
-                                  CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, !options.broken_output);
-    const PROCESS_INFORMATION& process = child.process;
-    const HANDLE read_end = child.output;
+    child_start start;
+    start.program = utf16_of(program);
+    start.command_line = quoted_command(start.program, utf16_of(options.arguments));
+    start.folder = utf16_of(options.current_folder);
+    start.environment = environment.c_str();
+    start.suspended = true;
+    start.output = options.broken_output ? child_output::unread_pipe : child_output::pipe;
+    child_process child(start);
+    if (!child.started()) {
+        SetLastError(child.start_error());
+        fail("CreateProcess of " + program);
+    }
 
     tool_run run;
-    run.process_id = process.dwProcessId;
-    run.image_base = image_base_of(process.hProcess);
+    run.process_id = child.id();
+    run.image_base = image_base_of(child.handle());
     if (options.before_start) options.before_start(run.process_id);
-    ResumeThread(process.hThread);
-    if (read_end) {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-            run.output.append(buffer, got);
-        }
-        CloseHandle(read_end);
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 0;
-    GetExitCodeProcess(process.hProcess, &status);
-    run.exit_status = status;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    child.resume();
+    run.output = child.read_all();
+    child.wait();
+    run.exit_status = child.exit_status();
     return run;
 }
 
 helper_program::helper_program(const std::string& program, const std::string& arguments) {
-    const started child = start(program, arguments, nullptr, {}, 0, true);
-    CloseHandle(child.process.hThread);
-    const PROCESS_INFORMATION& process = child.process;
-    const HANDLE read_end = child.output;
-    process_ = process.hProcess;
-    output_ = read_end;
+    child_start start;
+    start.program = utf16_of(program);
+    start.command_line = quoted_command(start.program, utf16_of(arguments));
+    child_ = std::make_unique<child_process>(start);
+    if (!child_->started()) {
+        SetLastError(child_->start_error());
+        fail("CreateProcess of " + program);
+    }
 }
 
-helper_program::~helper_program() {
-    rest();
-    CloseHandle(output_);
-    CloseHandle(process_);
-}
+helper_program::~helper_program() { rest(); }
 
 std::string helper_program::read_line() {
     for (;;) {
@@ -147,17 +97,15 @@ std::string helper_program::read_line() {
             return line;
         }
         char buffer[256];
-        DWORD got = 0;
-        if (!ReadFile(output_, buffer, sizeof buffer, &got, nullptr) || got == 0) return std::exchange(buffered_, {});
+        const unsigned long got = child_->read_some(buffer, sizeof buffer);
+        if (got == 0) return std::exchange(buffered_, {});
         buffered_.append(buffer, got);
     }
 }
 
 std::string helper_program::rest() {
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(output_, buffer, sizeof buffer, &got, nullptr) && got > 0) buffered_.append(buffer, got);
-    WaitForSingleObject(process_, INFINITE);
+    buffered_ += child_->read_all();
+    child_->wait();
     return std::exchange(buffered_, {});
 }
 

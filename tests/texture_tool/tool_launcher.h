@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class child_process;
 
 // Texts are UTF-8; the program gets them in UTF-16, as Windows keeps them.
 struct launch_options {
@@ -40,8 +43,7 @@ public:
     std::string rest();       // all it prints until it ends, which is waited for
 
 private:
-    void* process_;
-    void* output_;
+    std::unique_ptr<child_process> child_;
     std::string buffered_;
 };
 
