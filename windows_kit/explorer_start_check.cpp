@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "child_process.h"
+#include "under_wine.h"
 
 #include <cstdio>
 #include <string>
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr int skipped = 77;
-
-bool under_wine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 int failed(const char* what, DWORD error = GetLastError()) {
     std::printf("FAILED: %s (error %lu)\n", what, error);
@@ -62,7 +61,7 @@ int wmain(int argc, wchar_t** argv) {
         return failed("no word of unpacking the archive", 0);
     }
     if (status != 2) return failed("exit status other than 2", status);
-    if (under_wine()) {
+    if (running_under_wine()) {
         std::printf("SKIP (Wine) its cmd has no %%cmdcmdline%%, by which run-tests.cmd sees that Explorer started it\n");
         return skipped;
     }

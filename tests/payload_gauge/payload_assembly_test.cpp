@@ -19,6 +19,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "under_wine.h"
+
 #include <cstdio>
 #include <string>
 
@@ -26,8 +28,6 @@ namespace {
 
 constexpr int skipped = 77;
 const std::wstring assembly_manifest = L"Microsoft.FlightSimulator.SimConnect.manifest";
-
-bool under_wine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 // The shared assembly, when the simulator (or its SDK) installed it.
 bool assembly_installed() {
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     FreeLibrary(module);
     std::printf("loads with the private assembly beside it, SimConnect.dll bound from it\n");
-    if (under_wine()) {
+    if (running_under_wine()) {
         std::printf("SKIP (Wine) it loads a module whose manifest names an assembly that is missing, "
                     "which Windows refuses\n");
         return skipped;

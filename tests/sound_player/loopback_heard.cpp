@@ -13,6 +13,8 @@
 #include <audioclient.h>
 #include <mmdeviceapi.h>
 
+#include "under_wine.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -159,7 +161,7 @@ DWORD WINAPI read_capture(void* data) {
 }
 
 void start_capture(capture& c) {
-    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    if (running_under_wine())
         finish(skip_status, "SKIP (Wine) its drivers capture no loopback; the Wine tests hear the player through ALSA");
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IMMDeviceEnumerator* devices = nullptr;

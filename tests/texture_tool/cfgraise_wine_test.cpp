@@ -4,6 +4,7 @@
 
 #include "scratch_folder.h"
 #include "tool_launcher.h"
+#include "under_wine.h"
 #include "wide_file.h"
 
 #include <gtest/gtest.h>
@@ -699,12 +700,8 @@ TEST_F(Cfgraise, ProgramThatHoldsEachNewFileForAMoment) {
 
 // What only Windows shows: ReplaceFile keeps the file's creation time and
 // its access list (Wine's is two renames and keeps neither).
-bool under_wine() {
-    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 TEST_F(Cfgraise, ReplacementKeepsCreationTimeAndAccessList) {
-    if (under_wine()) GTEST_SKIP() << "(Wine) its ReplaceFile keeps neither creation time nor access list";
+    if (running_under_wine()) GTEST_SKIP() << "(Wine) its ReplaceFile keeps neither creation time nor access list";
     place(graphics("1024"));
     HANDLE file = CreateFileW(utf16_of(cfg).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                               nullptr);
