@@ -123,6 +123,16 @@ QUIET = ("quiet", 1, None)
 
 
 # Each scenario: (folder, dist, build, prefix, source) -> None, exits on failure.
+def device_registered(f, dist, build, prefix, source):
+    """Runs before the others: the first program to open an audio device in a
+    new prefix registers the device there, and one that opens a device at the
+    same moment can find it half registered, in which case Wine's XAudio2
+    faults. Only the warm-up is played here, and it must be heard."""
+    host(f, dist, build, prefix, [])
+    if not heard.capture_files(f.capture):
+        sys.exit("nothing was captured")
+
+
 def encodings(f, dist, build, prefix, source):
     names = list(test_sounds.ENCODINGS) + list(test_sounds.ADPCM)
     steps = ["load"]
