@@ -77,11 +77,7 @@ TEST_P(GuestImage, NoTlsDirectoryAndNoRunTimeSections) {
     EXPECT_EQ(directory_size(module, IMAGE_DIRECTORY_ENTRY_TLS), 0u);
     const auto names = section_names(path);
     ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-        for (const char* forbidden : {".tls", ".CRT", ".ctors", ".dtors", ".init_array", ".eh_frame"})
-            EXPECT_NE(name, forbidden);
-        EXPECT_FALSE(name.starts_with(".debug")) << name << ": debug section";
-    }
+    EXPECT_EQ(run_time_sections(names), std::vector<std::string>{});
     EXPECT_EQ(directory_size(module, IMAGE_DIRECTORY_ENTRY_DEBUG), 0u);
     EXPECT_NE(std::find(names.begin(), names.end(), ".gnu_debuglink"), names.end())
         << "the debug information is named for crash analysis";

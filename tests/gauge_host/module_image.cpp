@@ -143,6 +143,16 @@ std::vector<std::string> section_names(const std::string& path) {
     return names;
 }
 
+std::vector<std::string> run_time_sections(const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        for (std::string_view forbidden : {".tls", ".CRT", ".ctors", ".dtors", ".init_array", ".eh_frame"})
+            if (name == forbidden) found.push_back(name);
+        if (name.starts_with(".debug")) found.push_back(name);
+    }
+    return found;
+}
+
 const unsigned char* entry_point(HMODULE module) {
     const std::uint32_t rva = nt_headers(module)->OptionalHeader.AddressOfEntryPoint;
     return rva ? image_base(module) + rva : nullptr;

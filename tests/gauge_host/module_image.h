@@ -34,6 +34,10 @@ std::vector<std::string> imported_functions(HMODULE module);
 // Names of the sections of the file at `path`, in order, long names
 // ("/4" in the header) read from the file's string table.
 std::vector<std::string> section_names(const std::string& path);
+// Of those, the ones a guest in another process must not carry: thread-local
+// data, a run time's start-up and constructor tables, unwind tables, and
+// debug information (kept in the .debug file beside the build).
+std::vector<std::string> run_time_sections(const std::vector<std::string>& names);
 // The image's entry point, or null when it has none.
 const unsigned char* entry_point(HMODULE module);
 // Size of one data directory (IMAGE_DIRECTORY_ENTRY_TLS ...); 0 when absent.

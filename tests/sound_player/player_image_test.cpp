@@ -61,11 +61,7 @@ TEST_F(PlayerImage, NoTlsDirectoryAndNoRunTimeSections) {
     EXPECT_EQ(directory_size(module, IMAGE_DIRECTORY_ENTRY_TLS), 0u);
     const auto names = section_names(dll_path);
     ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-        for (const char* forbidden : {".tls", ".CRT", ".ctors", ".dtors", ".init_array", ".eh_frame"})
-            EXPECT_NE(name, forbidden);
-        EXPECT_FALSE(name.starts_with(".debug")) << name;
-    }
+    EXPECT_EQ(run_time_sections(names), std::vector<std::string>{});
     EXPECT_EQ(directory_size(module, IMAGE_DIRECTORY_ENTRY_DEBUG), 0u);
 }
 
