@@ -1,12 +1,14 @@
 // Everything the player asks of the machine, in one seam: the files, the
-// memory for samples, the refusal log, the clock, the codecs and the audio
-// engine. On Windows these are Win32, ACM and XAudio2 calls, all made on
-// the player's own thread; natively a stand-in serves them.
+// memory for samples, the log, the clock, the codecs, the requests that
+// cannot wait and the audio engine. On Windows these are Win32, ACM and
+// XAudio2 calls, all made on the player's own thread; natively a stand-in
+// serves them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "player_request.h"
 #include "wav_reader.h"
 
 // Size and last write time of a file, as the file system reports them.
@@ -19,40 +21,57 @@ struct file_stamp {
 // path: as the caller gave it (ANSI text); the platform resolves it.
 // Each gives the reason when it fails.
 const char* stamp_sound_file(const char* path, file_stamp& stamp);
-const char* read_sound_file(const char* path, std::uint8_t* into, std::size_t size);
+// Exactly `size` bytes from `offset`; a file that holds fewer is a failure.
+const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size);
 
 void* take_sample_memory(std::size_t bytes);  // null when none is left
-void* shrink_sample_memory(void* block, std::size_t bytes);
 void give_back_sample_memory(void* block);
 
-// Appends "path: reason" to the refusal log, where a maker asked for one.
+// The log a maker asked for (an empty GaugeSound.log beside the DLL):
+// "full path: reason" for a request that is not heard, and
+// "audio engine: what happened" for the engine's losses and recoveries.
 void note_refused_file(const char* path, const char* reason);
+void note_engine_event(const char* what);
 
 std::uint32_t player_clock_ms();
 
-// Decodes ADPCM samples to 16-bit PCM in memory from take_sample_memory;
-// the reason when the codecs cannot.
-struct decoded_samples {
-    std::uint8_t format[format_capacity];  // a PCM WAVEFORMATEX
-    std::size_t format_bytes = 0;
-    std::uint8_t* samples = nullptr;
-    std::size_t sample_bytes = 0;
-};
-const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* data, decoded_samples& out);
+// Decodes whole blocks of ADPCM, or bytes of u-law or a-law, to the 16-bit
+// PCM of wav_layout::playable_format; `produced` is how many bytes it wrote,
+// at most `capacity`. Pieces of any whole number of blocks decode alone.
+// The reason when the system's codecs cannot.
+const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* blocks, std::size_t block_bytes,
+                          std::uint8_t* into, std::size_t capacity, std::size_t& produced);
+
+// A stop or stop-all that waits behind the request in hand, taken out of
+// the queue so that it is not held up while a file is read or decoded:
+// false when the request first in the queue is a play, or none waits.
+bool take_urgent_request(player_request& request);
 
 // The audio engine on the default output device.
 using voice_handle = void*;
+
 // Opens the engine where it is not open; false when there is no output
-// device or no engine. An engine that no longer serves the default device
-// (lost, or another one became the default) reports itself stale, and is
-// closed and opened again.
+// device or no engine.
 bool engine_open();
-bool engine_is_stale();
+// What befell the open engine since the last look: it was lost (the device
+// went, the audio service restarted), or the default device is another
+// that it does not follow by itself. Either way its voices and it must be
+// made again.
+enum class engine_event : std::uint8_t { none, lost, device_changed };
+engine_event engine_check();
 void engine_close();  // every voice must be destroyed first
-// Starts a voice over samples that stay in place until it is destroyed;
-// null when the engine refuses the format.
-voice_handle engine_start(const std::uint8_t* format, std::size_t format_bytes,
-                          const std::uint8_t* samples, std::size_t sample_bytes, bool repeat);
-void engine_fade_out(voice_handle voice);  // to silence within a few milliseconds
-bool engine_finished(voice_handle voice);  // a sound played once has ended
+
+// A voice for samples of the format, stopped, with nothing queued; null
+// when the engine refuses the format.
+voice_handle engine_voice(const std::uint8_t* format, std::size_t format_bytes);
+// Queues samples that stay in place until the voice has played them or is
+// destroyed; `repeat` plays them again and again, `last` ends the stream.
+bool engine_queue(voice_handle voice, const std::uint8_t* samples, std::size_t bytes, bool repeat, bool last);
+bool engine_play(voice_handle voice);
+// How many queued pieces the voice has not played to their end.
+std::size_t engine_queued(voice_handle voice);
+// Takes the voice to silence over about 5 ms inside the engine's own
+// processing; engine_silent tells once it has got there.
+void engine_fade_out(voice_handle voice);
+bool engine_silent(voice_handle voice);
 void engine_destroy(voice_handle voice);
