@@ -5,13 +5,18 @@
 // silence, and two voices faded at once as a stop of all fades them. Each
 // fade is waited for through engine_silent, as the player waits; what was
 // heard is judged from the capture by heard_scenarios.py.
-//   engine_probe
+//   engine_probe          the fades
+//   engine_probe cycles   opens and closes the engine again and again, as
+//                         each quiet period does, and prints what a cycle
+//                         costs: its time and the threads an open engine has
 // Exit status 0, or 1 with a line "FAILED: ..." on standard output.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "player_platform.h"
@@ -75,9 +80,76 @@ void fade_out(std::initializer_list<voice_handle> voices) {
     std::printf("silent after %lu ms\n", static_cast<unsigned long>(GetTickCount() - asked));
 }
 
+int thread_count() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+double now_ms() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double process_cpu_ms() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
+// Each cycle as the player's thread makes one: COM, the engine, one voice
+// played briefly, and all of it let go again.
+void cycles() {
+    constexpr int rounds = 10;
+    int before = thread_count();
+    int most = before;
+    double open_ms = 0, close_ms = 0;
+    for (int round = 0; round < rounds; ++round) {
+        HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        double start = now_ms();
+        if (!engine_open()) fail("no engine");
+        voice_handle voice = start_loop(false);
+        open_ms += now_ms() - start;
+        Sleep(50);
+        int open_threads = thread_count();
+        if (open_threads > most) most = open_threads;
+        start = now_ms();
+        engine_destroy(voice);
+        engine_close();
+        close_ms += now_ms() - start;
+        if (SUCCEEDED(com)) CoUninitialize();
+    }
+    Sleep(200);
+    int after = thread_count();
+    // What an engine kept open through a quiet period would cost instead.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (!engine_open()) fail("no engine");
+    Sleep(200);
+    double cpu = process_cpu_ms();
+    Sleep(2000);
+    double idle_cpu = (process_cpu_ms() - cpu) / 2.0;
+    engine_close();
+    if (SUCCEEDED(com)) CoUninitialize();
+    std::printf("{\"open_ms\": %.2f, \"close_ms\": %.2f, \"threads_before\": %d, \"threads_open\": %d, "
+                "\"threads_after\": %d, \"idle_open_cpu_ms_per_s\": %.2f}\n",
+                open_ms / rounds, close_ms / rounds, before, most, after, idle_cpu);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "cycles") == 0) {
+        cycles();
+        return 0;
+    }
     HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (!engine_open()) fail("no engine");
     for (DWORD delay : {400, 433, 467}) {

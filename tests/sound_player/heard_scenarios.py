@@ -361,6 +361,12 @@ def engine_fades_xaudio27(f, dist, build, prefix, source):
     engine_fades(f, dist, build, prefix, source)
 
 
+def encodings_xaudio27(f, dist, build, prefix, source):
+    """Every encoding heard through XAudio2 2.7, as Windows 7 has it."""
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
+    encodings(f, dist, build, prefix, source)
+
+
 def stops_without_click_xaudio27(f, dist, build, prefix, source):
     """As stops_without_click, the player on XAudio2 2.7."""
     os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
