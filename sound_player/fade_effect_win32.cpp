@@ -15,12 +15,12 @@
 #include <new>
 
 #include "fade_effect_win32.h"
+#include "fade_ramp.h"
 
 namespace {
 
 // {19058e03-d3ad-4f18-841e-0c74cfca157e}
 constexpr CLSID fade_class = {0x19058e03, 0xd3ad, 0x4f18, {0x84, 0x1e, 0x0c, 0x74, 0xcf, 0xca, 0x15, 0x7e}};
-constexpr UINT32 fade_ms = 5;
 // As Microsoft's xapo.h defines it; mingw's leaves it out.
 constexpr HRESULT format_unsupported = static_cast<HRESULT>(0x88970001);
 
@@ -56,10 +56,7 @@ struct fade_effect final : IXAPO {
     LONG references = 1;
     std::atomic<bool> asked{false};
     std::atomic<bool> ended{false};
-    // The processing thread's alone, between LockForProcess and UnlockForProcess.
-    UINT32 channels = 0;
-    UINT32 ramp_frames = 1;
-    UINT32 frames_left = 1;
+    fade_ramp ramp;  // the processing thread's alone, from LockForProcess on
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object) return E_POINTER;
@@ -112,10 +109,8 @@ struct fade_effect final : IXAPO {
         if (input_count != 1 || output_count != 1 || !input || !output) return E_INVALIDARG;
         const WAVEFORMATEX* format = input[0].pFormat;
         if (!is_float32(format) || format->nChannels == 0) return format_unsupported;
-        channels = format->nChannels;
-        ramp_frames = format->nSamplesPerSec * fade_ms / 1000;
-        if (ramp_frames == 0) ramp_frames = 1;
-        frames_left = ended.load(std::memory_order_relaxed) ? 0 : ramp_frames;
+        ramp = make_fade_ramp(format->nChannels, format->nSamplesPerSec);
+        if (ended.load(std::memory_order_relaxed)) ramp.frames_left = 0;
         return S_OK;
     }
     void STDMETHODCALLTYPE UnlockForProcess() override {}
@@ -126,28 +121,11 @@ struct fade_effect final : IXAPO {
         auto* samples = static_cast<float*>(output[0].pBuffer);
         XAPO_BUFFER_FLAGS flags = input[0].BufferFlags;
         if (output[0].pBuffer != input[0].pBuffer && flags == XAPO_BUFFER_VALID)
-            std::memcpy(samples, input[0].pBuffer, std::size_t{frames} * channels * sizeof(float));
+            std::memcpy(samples, input[0].pBuffer, std::size_t{frames} * ramp.channels * sizeof(float));
         if (asked.load(std::memory_order_acquire)) {
-            UINT32 frame = 0;
-            if (flags == XAPO_BUFFER_SILENT) {
-                // Nothing to ramp, but the ramp's time passes all the same.
-                frames_left -= frames_left < frames ? frames_left : frames;
-                frame = frames_left == 0 ? 0 : frames;
-            }
-            for (; frame < frames && frames_left > 0; ++frame) {
-                --frames_left;
-                const float gain = static_cast<float>(frames_left) / static_cast<float>(ramp_frames);
-                float* at = samples + std::size_t{frame} * channels;
-                for (UINT32 c = 0; c < channels; ++c) at[c] *= gain;
-            }
-            if (frames_left == 0) {
-                if (frame < frames)
-                    std::memset(samples + std::size_t{frame} * channels, 0,
-                                std::size_t{frames - frame} * channels * sizeof(float));
-                // FAudio mixes the samples whatever the flags say: they are zeros.
-                if (frame == 0) flags = XAPO_BUFFER_SILENT;
-                ended.store(true, std::memory_order_release);
-            }
+            // FAudio mixes the samples whatever the flags say: silence is zeros.
+            if (fade_pass(ramp, samples, frames, flags == XAPO_BUFFER_SILENT)) flags = XAPO_BUFFER_SILENT;
+            if (ramp.frames_left == 0) ended.store(true, std::memory_order_release);
         }
         output[0].BufferFlags = flags;
         output[0].ValidFrameCount = frames;
