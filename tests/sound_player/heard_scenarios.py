@@ -367,6 +367,16 @@ def encodings_xaudio27(f, dist, build, prefix, source):
     encodings(f, dist, build, prefix, source)
 
 
+def engine_from_system_folder(f, dist, build, prefix, source):
+    """A DLL that is not XAudio2 lies beside the program under the names
+    of 2.9 and 2.8, and Wine is told to prefer such DLLs to its own: the
+    engine still comes from the system folder, and the fades are heard."""
+    for name in ("xaudio2_9.dll", "xaudio2_8.dll"):
+        shutil.copy(Path(build) / "tests" / "sound_player" / "not_xaudio2.dll", f.root / name)
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=n,b;xaudio2_8=n,b"
+    engine_fades(f, dist, build, prefix, source)
+
+
 def stops_without_click_xaudio27(f, dist, build, prefix, source):
     """As stops_without_click, the player on XAudio2 2.7."""
     os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
