@@ -36,6 +36,18 @@ bool take_request() {
     return got;
 }
 
+}  // namespace
+
+bool take_urgent_request(player_request& request) {
+    AcquireSRWLockExclusive(&lock);
+    const bool urgent = waiting.count > 0 && waiting.slots[waiting.first].kind != request_kind::play &&
+                        pop_request(waiting, request);
+    ReleaseSRWLockExclusive(&lock);
+    return urgent;
+}
+
+namespace {
+
 // Returns at the next request, or after `ms` when none comes.
 void wait_for_request(DWORD ms) {
     AcquireSRWLockExclusive(&lock);
