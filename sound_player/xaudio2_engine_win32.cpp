@@ -35,7 +35,7 @@ constexpr XAUDIO2_PROCESSOR engine_processor = Processor1;
 constexpr DWORD volume_silence_ms = 20;
 // A voice whose engine no longer processes (stopped, lost) never finishes
 // its ramp; after this it is silent all the same.
-constexpr DWORD ramp_gives_up_ms = 250;
+constexpr DWORD ramp_gives_up_ms = 100;
 
 enum class xaudio2_version : std::uint8_t { none, v27, v28, v29 };
 
@@ -52,7 +52,9 @@ IXAudio27* engine27 = nullptr;                      // 2.7
 IXAudio2MasteringVoice* master = nullptr;  // 2.7's has the same vtable up to DestroyVoice
 
 IMMDeviceEnumerator* devices = nullptr;
+DWORD devices_thread = 0;  // whose COM apartment the enumerator belongs to
 bool listening = false;
+bool mmdevapi_held = false;
 
 std::atomic<bool> engine_lost{false};
 std::atomic<bool> default_device_changed{false};
@@ -113,10 +115,26 @@ voice_record* record_of(voice_handle voice) { return static_cast<voice_record*>(
 // The enumerator, registered for default-device changes; it stays so while
 // the engine is made again, and while there is no device to make it on.
 bool listen_for_devices() {
-    if (!devices && FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
-                                            __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&devices)))) {
+    // One made on a thread that has ended went with its apartment: it is
+    // neither used nor released in another.
+    if (devices && devices_thread != GetCurrentThreadId()) {
         devices = nullptr;
-        return false;
+        listening = false;
+    }
+    if (!devices) {
+        if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
+                                    __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&devices)))) {
+            devices = nullptr;
+            return false;
+        }
+        devices_thread = GetCurrentThreadId();
+        // COM unloads the DLLs it loaded when the last thread leaves it,
+        // in use or not; a registration left behind must not outlive the code.
+        if (!mmdevapi_held) {
+            HMODULE held = nullptr;
+            mmdevapi_held = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                               *reinterpret_cast<LPCWSTR*>(devices), &held) != 0;
+        }
     }
     if (!listening) listening = SUCCEEDED(devices->RegisterEndpointNotificationCallback(&device_watcher));
     return true;
