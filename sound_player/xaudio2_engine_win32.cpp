@@ -12,6 +12,11 @@
 // default device follows a new default device by itself (Windows 10 and
 // later); 2.8 and 2.7 stay on the device they opened, so a change of the
 // default device is reported and the engine made again.
+//
+// 2.7's interfaces are mingw's IXAudio27 ones (from Wine's IDL): the engine
+// has GetDeviceCount, GetDeviceDetails and Initialize, CreateMasteringVoice
+// takes a device index, and the source voice's GetState has no flags; the
+// rest of a 2.7 voice's vtable is 2.8's, so the voices share the code.
 #include <windows.h>
 #include <initguid.h>
 #include <mmdeviceapi.h>
