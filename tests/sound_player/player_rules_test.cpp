@@ -418,6 +418,7 @@ TEST_F(PlayerRules, WaitingLoopsStartWithTheNextPlayThatFindsADeviceAndGoAtATerm
     world().device = true;
     play("b.wav", "", 0);
     EXPECT_EQ(heard(), "ab");
+    EXPECT_EQ(world().engine_notes.back(), "a device is back; made again, 1 loop started again");
     lose_engine();
     world().device = false;
     later();
