@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "player_rules.h"
+#include "player_thread_win32.h"
 #include "request_queue.h"
 
 namespace {
@@ -37,6 +38,9 @@ bool take_request() {
 }
 
 }  // namespace
+
+// The engine's callbacks: the thread looks at the engine when it wakes.
+void wake_player_thread() { WakeConditionVariable(&wake); }
 
 bool take_urgent_request(player_request& request) {
     AcquireSRWLockExclusive(&lock);

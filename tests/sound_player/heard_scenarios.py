@@ -9,6 +9,7 @@ frames, never in wall-clock time), and quiet at the end.
 The capture's ALSA configuration is the scenario's own: Wine runs with
 HOME set to a folder holding its .asoundrc, in the prefix given."""
 
+import math
 import os
 import shutil
 import subprocess
@@ -440,9 +441,103 @@ def streamed_loop(f, dist, build, prefix, source):
         sys.exit("a dip in the level: a gap in the stream")
 
 
+CLICK_PITCH = 997.0  # its period does not divide the engine's 480-frame pass
+CLICK_RATIO = 1.05  # the largest step before silence, against the tone's own
+FADE_MOST_MS = 100.0
+
+
+def write_lead_in_tone(path, pitch_hz, lead_seconds, seconds):
+    """16-bit stereo at 48 kHz: lead_seconds of silence, then the tone."""
+    import struct
+
+    rate = 48000
+    frames = bytearray(4 * int(lead_seconds * rate))
+    for n in range(int(seconds * rate)):
+        value = int(round(0.8 * 32767 * math.sin(2 * math.pi * pitch_hz * n / rate)))
+        frames += struct.pack("<hh", value, value)
+    fmt = struct.pack("<HHIIHH", 1, 2, rate, rate * 4, 4, 16)
+    chunks = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(frames)) + frames
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks)
+
+
+def expect_click_free(f, count, skip=0):
+    """The capture's endings after the first `skip`: `count` of them, each
+    without a step larger than CLICK_RATIO times the tone's own in its last
+    12 ms, and silent within FADE_MOST_MS of the fade's start."""
+    if not heard.capture_files(f.capture):
+        sys.exit("nothing reached the device")
+    found = heard.endings(heard.read_capture(f.capture))
+    print("endings:", heard.describe_endings(found))
+    found = found[skip:]
+    if len(found) != count:
+        sys.exit(f"{len(found)} endings, expected {count}")
+    for ending in found:
+        if ending["steady_step"] == 0 or ending["tail_step"] > CLICK_RATIO * ending["steady_step"]:
+            sys.exit(f"a click at {ending['at'] / heard.RATE:.3f} s: a step of {ending['tail_step']:.4f}, "
+                     f"the tone's own {ending['steady_step']:.4f}")
+        if ending["fade_ms"] > FADE_MOST_MS:
+            sys.exit(f"at {ending['at'] / heard.RATE:.3f} s: silent {ending['fade_ms']:.1f} ms after the fade began")
+
+
+def stops_without_click(f, dist, build, prefix, source):
+    """A looped 997 Hz tone stopped at three delays (three places in a
+    pass), replaced under its name by one that starts after 50 ms of
+    silence, and two loops ended by a stop of all: each fades to silence
+    without a step larger than the tone's own."""
+    f.sound("sound\\loop.wav", CLICK_PITCH, seconds=1.0, encoding="pcm24")  # 997 whole waves at 48 kHz
+    write_lead_in_tone(f.root / "sound" / "late.wav", CLICK_PITCH, 0.05, 0.9)
+    steps = ["load"]
+    for delay in (400, 433, 467):
+        steps += ["play", "sound\\loop.wav", "L", 1, "wait", delay, "stop", "L", "wait", 300]
+    steps += ["play", "sound\\loop.wav", "L", 1, "wait", 450, "play", "sound\\late.wav", "L", 1, "wait", 450,
+              "stop", "L", "wait", 300,
+              "play", "sound\\loop.wav", "L", 1, "wait", 120, "play", "sound\\loop.wav", "-", 1, "wait", 450,
+              "terminate", "wait", 300]
+    host(f, dist, build, prefix, steps)
+    # The warm-up's own end comes first.
+    expect_click_free(f, 6, skip=1)
+
+
+def engine_fades(f, dist, build, prefix, source):
+    """The engine alone (engine_probe): the same fades as stops_without_click."""
+    shutil.copy(Path(build) / "tests" / "sound_player" / "engine_probe.exe", f.root)
+    run_wine(f, prefix, [str(f.root / "engine_probe.exe")])
+    expect_click_free(f, 6)
+
+
+def engine_fades_xaudio27(f, dist, build, prefix, source):
+    """As engine_fades, with XAudio2 2.9 and 2.8 missing: through 2.7's COM class."""
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
+    engine_fades(f, dist, build, prefix, source)
+
+
+def encodings_xaudio27(f, dist, build, prefix, source):
+    """Every encoding heard through XAudio2 2.7, as Windows 7 has it."""
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
+    encodings(f, dist, build, prefix, source)
+
+
+def engine_from_system_folder(f, dist, build, prefix, source):
+    """A DLL that is not XAudio2 lies beside the program under the names
+    of 2.9 and 2.8, and Wine is told to prefer such DLLs to its own: the
+    engine still comes from the system folder, and the fades are heard."""
+    for name in ("xaudio2_9.dll", "xaudio2_8.dll"):
+        shutil.copy(Path(build) / "tests" / "sound_player" / "not_xaudio2.dll", f.root / name)
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=n,b;xaudio2_8=n,b"
+    engine_fades(f, dist, build, prefix, source)
+
+
+def stops_without_click_xaudio27(f, dist, build, prefix, source):
+    """As stops_without_click, the player on XAudio2 2.7."""
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
+    stops_without_click(f, dist, build, prefix, source)
+
+
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in
-             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox")}
+             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox",
+              "write_lead_in_tone", "expect_click_free")}
 
 
 def main():
