@@ -13,6 +13,8 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
+import time
 from pathlib import Path
 
 import heard
@@ -68,18 +70,35 @@ class Folder:
 
 
 def run_wine(folder, prefix, argv, device=True):
+    """Runs the program and gives its standard output; folder.exited_after
+    is how long it took to end after it printed "exiting"."""
     config = CAPTURE_CONFIG.format(capture=folder.capture) if device else NO_DEVICE_CONFIG
     (folder.root / "home" / ".asoundrc").write_text(config)
     env = dict(os.environ, HOME=str(folder.root / "home"), WINEPREFIX=prefix, WINEDEBUG="-all",
-               LANG="C.UTF-8")
+               LANG="C.UTF-8", PLAYER_HOST_CAPTURE=folder.windows_path(folder.capture))
     # The current folder is not the program's: relative sound paths must not
     # depend on it.
-    result = subprocess.run(["wine"] + argv, cwd=folder.root / "elsewhere", env=env,
-                            capture_output=True, encoding="utf-8", errors="replace", timeout=240)
-    print(result.stdout, end="")
-    if result.returncode != 0 or "FAILED" in result.stdout:
-        sys.exit(f"the program failed (exit status {result.returncode})\n{result.stderr[-2000:]}")
-    return result.stdout
+    with open(folder.root / "stderr.txt", "w+", encoding="utf-8", errors="replace") as errors:
+        program = subprocess.Popen(["wine"] + argv, cwd=folder.root / "elsewhere", env=env, stdout=subprocess.PIPE,
+                                   stderr=errors, encoding="utf-8", errors="replace")
+        # A program that hangs fails the scenario instead of holding it up.
+        watchdog = threading.Timer(240, program.kill)
+        watchdog.start()
+        lines, exiting = [], None
+        for line in program.stdout:
+            lines.append(line)
+            if line.strip() == "exiting":
+                exiting = time.monotonic()
+        status = program.wait()
+        watchdog.cancel()
+        folder.exited_after = time.monotonic() - exiting if exiting is not None else None
+        errors.seek(0)
+        stderr = errors.read()
+    stdout = "".join(lines)
+    print(stdout, end="")
+    if status != 0 or "FAILED" in stdout:
+        sys.exit(f"the program failed (exit status {status})\n{stderr[-2000:]}")
+    return stdout
 
 
 WARM_UP = 200.0  # the pitch of the sound that starts the engine
@@ -88,9 +107,15 @@ WARM_UP = 200.0  # the pitch of the sound that starts the engine
 def host(folder, dist, build, prefix, steps, device=True):
     """Runs player_host with the steps, after a warm-up: the engine's start
     takes time in which nothing is heard, so the judged part begins once a
-    first sound has been heard."""
+    first sound has been heard, and a quiet after it.
+
+    The steps wait for sound by what the capture holds ("heard MS": MS ms
+    of frames more), never by the host's clock: a busy machine runs the
+    mixer and the host at paces of their own. "wait MS" is for the player's
+    own timers alone, and where no device is there to capture."""
     folder.sound("sound\\warm_up.wav", WARM_UP, seconds=0.1)
-    steps = ["load", "play", "sound\\warm_up.wav", "-", 0, "wait", 1500, "free"] + steps
+    warm_up = ["sounded", 200] if device else ["wait", 300]
+    steps = ["load", "play", "sound\\warm_up.wav", "-", 0] + warm_up + ["free"] + steps
     shutil.copy(Path(build) / "tests" / "sound_player" / "player_host.exe", folder.root)
     shutil.copy(Path(dist) / "GaugeSound.dll", folder.root)
     argv = [str(folder.root / "player_host.exe"), folder.windows_path(folder.root / "GaugeSound.dll")]
@@ -138,7 +163,7 @@ def encodings(f, dist, build, prefix, source):
     steps = ["load"]
     for i, name in enumerate(names):
         f.sound(f"sound\\{name}.wav", pitch(i), encoding=name)
-        steps += ["play", f"sound\\{name}.wav", "-", 0, "wait", 700]
+        steps += ["play", f"sound\\{name}.wav", "-", 0, "heard", 700]
     host(f, dist, build, prefix, steps + ["free"])
     expected = []
     for i in range(len(names)):
@@ -149,8 +174,8 @@ def encodings(f, dist, build, prefix, source):
 def once_and_repeat(f, dist, build, prefix, source):
     f.sound("sound\\a.wav", pitch(0))
     f.sound("sound\\b.wav", pitch(1))
-    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "A", 0, "wait", 700,
-                                  "play", "sound\\b.wav", "B", 1, "wait", 2000, "stop", "B", "wait", 500])
+    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "A", 0, "heard", 700,
+                                  "play", "sound\\b.wav", "B", 1, "heard", 2000, "stop", "B", "heard", 500])
     # Repeated without a gap: one run of several lengths.
     expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, (pitch(1), 4 * W_ONCE, None), QUIET])
 
@@ -160,12 +185,12 @@ def replace_stop_terminate(f, dist, build, prefix, source):
         f.sound(f"sound\\{name}.wav", pitch(i))
     steps = ["load",
              # a name sounds at most once: b replaces a
-             "play", "sound\\a.wav", "X", 1, "wait", 600, "play", "sound\\b.wav", "X", 1, "wait", 600,
+             "play", "sound\\a.wav", "X", 1, "heard", 600, "play", "sound\\b.wav", "X", 1, "heard", 600,
              # unknown and empty names stop nothing
-             "stop", "Y", "stop", "-", "wait", 400, "stop", "X", "wait", 600,
+             "stop", "Y", "stop", "-", "heard", 400, "stop", "X", "heard", 600,
              # a sound without a name: only TerminateSounds stops it
-             "play", "sound\\c.wav", "-", 1, "wait", 600, "terminate", "wait", 600,
-             "play", "sound\\d.wav", "X", 1, "wait", 600, "terminate", "wait", 600]
+             "play", "sound\\c.wav", "-", 1, "heard", 600, "terminate", "heard", 600,
+             "play", "sound\\d.wav", "X", 1, "heard", 600, "terminate", "heard", 600]
     host(f, dist, build, prefix, steps)
     p = [pitch(i) for i in range(4)]
     expect_heard(f, p, [(p[0], 20, None), (p[1], 50, None), QUIET, (p[2], 20, None), QUIET,
@@ -184,7 +209,7 @@ def refused_files(f, dist, build, prefix, source):
     absolute = f.windows_path(outside / "good.wav")
     steps = ["load", "play", "sound\\missing.wav", "S", 1, "play", "sound\\text.wav", "S", 1,
              "play", "sound\\cut.wav", "S", 1, "play", "sound", "S", 1,
-             "play", absolute, "-", 0, "wait", 700]
+             "play", absolute, "-", 0, "heard", 700]
     host(f, dist, build, prefix, steps)
     expect_heard(f, [pitch(0)], [once(pitch(0)), QUIET])
     log = (f.root / "GaugeSound.log").read_text(encoding="utf-8").splitlines()
@@ -202,10 +227,10 @@ def edited_file(f, dist, build, prefix, source):
     # A file edited while the program runs is heard new at its next start.
     f.sound("sound\\a.wav", pitch(0))
     f.sound("sound\\edited.wav", pitch(2), seconds=0.5)
-    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "-", 0, "wait", 700,
+    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "-", 0, "heard", 700,
                                   "copy", f.windows_path(f.root / "sound" / "edited.wav"),
                                   f.windows_path(f.root / "sound" / "a.wav"),
-                                  "play", "sound\\a.wav", "-", 0, "wait", 900])
+                                  "play", "sound\\a.wav", "-", 0, "heard", 900])
     expect_heard(f, [pitch(0), pitch(2)], [once(pitch(0)), QUIET, (pitch(2), 47, 53), QUIET])
 
 
@@ -217,8 +242,8 @@ def load_free_cycles(f, dist, build, prefix, source):
     steps = ["load", "play", "sound\\a.wav", "A", 1, "free"]
     for _ in range(20):
         steps += ["load", "play", "sound\\a.wav", "A", 1, "free"]
-    steps += ["wait", 800, "load", "terminate", "free", "wait", 500,
-              "load", "play", "sound\\b.wav", "-", 1, "free", "wait", 800]
+    steps += ["heard", 800, "load", "terminate", "free", "heard", 500,
+              "load", "play", "sound\\b.wav", "-", 1, "free", "heard", 800]
     out = host(f, dist, build, prefix, steps)
     if "mapped at the end: yes" not in out:
         sys.exit("the player was unmapped while its thread ran")
@@ -232,8 +257,8 @@ def load_free_cycles(f, dist, build, prefix, source):
 
 def more_frees_than_loads(f, dist, build, prefix, source):
     f.sound("sound\\a.wav", pitch(0))
-    steps = ["load", "play", "sound\\a.wav", "A", 1, "free", "free", "free", "wait", 800,
-             "stop", "A", "wait", 600]
+    steps = ["load", "play", "sound\\a.wav", "A", 1, "free", "free", "free", "heard", 800,
+             "stop", "A", "heard", 600]
     out = host(f, dist, build, prefix, steps)
     if "mapped at the end: yes" not in out:
         sys.exit("the player was unmapped")
@@ -245,9 +270,9 @@ def quiet_lets_go(f, dist, build, prefix, source):
     # next request makes them again.
     f.sound("sound\\a.wav", pitch(0))
     f.sound("sound\\b.wav", pitch(1))
-    out = host(f, dist, build, prefix, ["load", "wait", 5000, "threads", "play", "sound\\a.wav", "-", 0, "wait", 500,
+    out = host(f, dist, build, prefix, ["load", "wait", 5000, "threads", "play", "sound\\a.wav", "-", 0, "heard", 500,
                                         "threads", "wait", 5000, "threads",
-                                        "play", "sound\\b.wav", "-", 0, "wait", 700])
+                                        "play", "sound\\b.wav", "-", 0, "heard", 700])
     counts = [int(line.split()[1]) for line in out.splitlines() if line.startswith("threads:")]
     if not (counts[1] > counts[0] and counts[2] < counts[1]):
         sys.exit(f"threads before, while playing, after the quiet: {counts}")
@@ -287,6 +312,24 @@ def chimebox(f, dist, build, prefix, source):
     p = run_chimebox(f, dist, build, prefix, source)
     expect_heard(f, list(p.values()), [once(p[1]), QUIET, (p[2], 50, None), QUIET, once(p[1]), QUIET,
                                        (p[3], 50, None), QUIET])
+
+
+def exit_while_looping(f, dist, build, prefix, source):
+    """The process ends while loops play and requests wait, and a gauge
+    stops its sounds from its DllMain as the process detaches it: the system
+    has killed the player's thread by then, wherever it was, and the call
+    must return all the same, so that the process ends."""
+    for i, name in enumerate("ab"):
+        f.sound(f"sound\\{name}.wav", pitch(i))
+    shutil.copy(Path(build) / "tests" / "sound_player" / "terminate_at_detach.dll", f.root)
+    steps = ["load", "attach", f.windows_path(f.root / "terminate_at_detach.dll"),
+             "play", "sound\\a.wav", "A", 1, "heard", 300]
+    for i in range(100):
+        steps += ["play", "sound\\b.wav", f"B{i % 8}", 1]
+    out = host(f, dist, build, prefix, steps + ["exit"])
+    if "detach: TerminateSounds returned" not in out:
+        sys.exit("TerminateSounds did not return at the detach")
+    print(f"ended {f.exited_after:.2f} s after ExitProcess")
 
 
 SCENARIOS = {name: fn for name, fn in globals().items()
