@@ -332,6 +332,36 @@ def exit_while_looping(f, dist, build, prefix, source):
     print(f"ended {f.exited_after:.2f} s after ExitProcess")
 
 
+
+def stop_while_loading(f, dist, build, prefix, source):
+    """A stop 100 ms after the request of a large file (loaded whole, not
+    streamed: below the 16 MB kept as one) is heard within 150 ms of where
+    it lands in the capture, though the file takes longer to read or decode:
+    the stop does not wait behind the loading. 12 MB of PCM, and IMA ADPCM
+    that decodes to 15 MB; a short tone after them shows the device ran."""
+    big = {"pcm": ("sound\\big_pcm.wav", pitch(0), ["-e", "signed-integer", "-b", "16"], 68),
+           "adpcm": ("sound\\big_adpcm.wav", pitch(1), ["-e", "ima-adpcm"], 85)}
+    steps = ["load"]
+    for name, (relative, hz, encoding, seconds) in big.items():
+        path = f.root / relative.replace("\\", "/")
+        path.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2"] + encoding +
+                       [str(path), "synth", str(seconds), "sine", str(hz), "vol", "0.8"], check=True)
+        steps += ["play", relative, name, 1, "heard", 100, "stop", name, "mark", "heard", 1000]
+    f.sound("sound\\after.wav", pitch(2))
+    out = host(f, dist, build, prefix, steps + ["play", "sound\\after.wav", "-", 0, "heard", 700])
+    marks = [int(line.split()[1]) for line in out.splitlines() if line.startswith("capture:")]
+    labels = heard.windows(heard.read_capture(f.capture), [WARM_UP, pitch(0), pitch(1), pitch(2)])
+    print("heard:", heard.describe(heard.runs(labels)))
+    for (name, (_, hz, _, _)), mark in zip(big.items(), marks):
+        limit = (mark + 150 * heard.RATE // 1000) // heard.WINDOW
+        late = [i for i in range(limit, len(labels)) if labels[i] == hz]
+        if late:
+            sys.exit(f"{name}: heard {len(late)} windows more than 150 ms after the stop")
+    if pitch(2) not in labels:
+        sys.exit("the tone after the large files was not heard")
+
+
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in
              ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox")}
