@@ -75,7 +75,7 @@ def run_wine(folder, prefix, argv, device=True):
     config = CAPTURE_CONFIG.format(capture=folder.capture) if device else NO_DEVICE_CONFIG
     (folder.root / "home" / ".asoundrc").write_text(config)
     env = dict(os.environ, HOME=str(folder.root / "home"), WINEPREFIX=prefix, WINEDEBUG="-all",
-               LANG="C.UTF-8", PLAYER_HOST_CAPTURE=folder.windows_path(folder.capture))
+               LANG="C.UTF-8", HEARD_CAPTURE=folder.windows_path(folder.capture))
     # The current folder is not the program's: relative sound paths must not
     # depend on it.
     with open(folder.root / "stderr.txt", "w+", encoding="utf-8", errors="replace") as errors:

@@ -16,10 +16,7 @@
 //   copy FROM TO           replaces a file, as a maker who edits a sound does
 //   attach DLL             LoadLibraryW of another module, kept to the end
 //   exit                   ExitProcess at once, whatever sounds
-// The capture is the file PLAYER_HOST_CAPTURE names, the one ALSA's file PCM
-// writes (48 kHz, stereo, 16-bit) with the numbered files it begins each time
-// the device is opened again: what the mixer has produced is the one clock
-// that a busy machine cannot put out of step with what is judged.
+// The capture is the one heard_capture.h describes.
 // At the end it prints whether the DLL is still mapped. Exit status 0, or
 // 1 with a line "FAILED: ..." on standard output.
 #include <windows.h>
@@ -30,7 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include "heard_capture.h"
 
 namespace {
 
@@ -88,89 +86,6 @@ int thread_count() {
     return count;
 }
 
-// --- the capture ---------------------------------------------------------------
-
-constexpr unsigned long long bytes_per_ms = 48 * 4;
-constexpr DWORD capture_timeout_ms = 60000;  // a mixer that stopped, not a slow one
-constexpr int sounding_level = 300;          // of 32767: well above dither, well below a tone
-
-std::wstring capture;
-
-// capture, capture.0001, ... as far as they go.
-std::vector<std::wstring> capture_files() {
-    if (capture.empty()) fail("no capture: PLAYER_HOST_CAPTURE is not set");
-    std::vector<std::wstring> files;
-    for (int n = 0;; ++n) {
-        std::wstring path = capture;
-        if (n > 0) path += std::wstring{L'.', wchar_t(L'0' + n / 1000 % 10), wchar_t(L'0' + n / 100 % 10),
-                                        wchar_t(L'0' + n / 10 % 10), wchar_t(L'0' + n % 10)};
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) break;
-        files.push_back(path);
-    }
-    return files;
-}
-
-unsigned long long file_bytes(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return static_cast<unsigned long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-unsigned long long capture_bytes() {
-    unsigned long long total = 0;
-    for (const std::wstring& path : capture_files()) total += file_bytes(path);
-    return total;
-}
-
-// Where, in bytes of the whole capture, the first frame at or after `from`
-// that is not silent lies; ~0ull where there is none yet, and `from` moves
-// past what was looked at.
-unsigned long long first_sound(unsigned long long& from) {
-    unsigned long long start = 0;
-    static std::vector<char> chunk(1 << 16);
-    for (const std::wstring& path : capture_files()) {
-        const unsigned long long size = file_bytes(path);
-        if (from < start + size) {
-            HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
-            if (file == INVALID_HANDLE_VALUE) fail("cannot read the capture");
-            unsigned long long at = (from - start) / 4 * 4;
-            LARGE_INTEGER offset;
-            offset.QuadPart = static_cast<LONGLONG>(at);
-            SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
-            DWORD got = 0;
-            while (ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got >= 4) {
-                for (DWORD i = 0; i + 1 < got / 4 * 4; i += 2) {
-                    short sample;
-                    std::memcpy(&sample, chunk.data() + i, 2);
-                    if (sample > sounding_level || sample < -sounding_level) {
-                        CloseHandle(file);
-                        return start + at + i / 4 * 4;
-                    }
-                }
-                at += got / 4 * 4;
-                if (got % 4) SetFilePointer(file, -static_cast<LONG>(got % 4), nullptr, FILE_CURRENT);
-            }
-            CloseHandle(file);
-        }
-        start += size;
-    }
-    if (start > from) from = start / 4 * 4;
-    return ~0ull;
-}
-
-// Waits until `reached` holds, or fails loudly after the timeout.
-template <typename Reached>
-void wait_for_capture(const std::string& step, Reached reached) {
-    const ULONGLONG began = GetTickCount64();
-    while (!reached()) {
-        if (GetTickCount64() - began > capture_timeout_ms)
-            fail(step + ": not reached in " + std::to_string(capture_timeout_ms / 1000) + " s, the capture holds " +
-                 std::to_string(capture_bytes() / bytes_per_ms) + " ms");
-        Sleep(5);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,9 +96,6 @@ int main(int argc, char** argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wide_count);
     if (!wide || wide_count != argc) fail("cannot read the command line");
     dll = wide[1];
-    wchar_t named[MAX_PATH * 4];
-    DWORD named_length = GetEnvironmentVariableW(L"PLAYER_HOST_CAPTURE", named, MAX_PATH * 4);
-    if (named_length > 0 && named_length < MAX_PATH * 4) capture = named;
     for (int i = 2; i < argc; ++i) {
         const std::string step = argv[i];
         auto next = [&]() -> const char* {
@@ -208,25 +120,15 @@ int main(int argc, char** argv) {
             guarded("TerminateSounds", [&](FARPROC f) { reinterpret_cast<terminate_fn>(f)(); });
         } else if (step == "wait") {
             Sleep(static_cast<DWORD>(std::atoi(next())));
-        } else if (step == "heard") {
-            const unsigned long long ms = std::strtoull(next(), nullptr, 10);
-            const unsigned long long from = capture_bytes();
-            wait_for_capture(step + " " + argv[i], [&] { return capture_bytes() - from >= ms * bytes_per_ms; });
-        } else if (step == "sounded") {
-            const unsigned long long ms = std::strtoull(next(), nullptr, 10);
-            unsigned long long looked = capture_bytes();
-            unsigned long long sound = ~0ull;
-            wait_for_capture(step + " " + argv[i], [&] {
-                if (sound == ~0ull) sound = first_sound(looked);
-                return sound != ~0ull && capture_bytes() >= sound + ms * bytes_per_ms;
-            });
+        } else if (step == "heard" || step == "sounded") {
+            const char* ms = next();
+            if (!capture_named()) fail(step + ": no capture, HEARD_CAPTURE is not set");
+            const unsigned count = static_cast<unsigned>(std::strtoul(ms, nullptr, 10));
+            const std::string failure = step == "heard" ? wait_heard(count) : wait_sounded(count);
+            if (!failure.empty()) fail(step + " " + ms + ": " + failure);
         } else if (step == "mark") {
-            std::printf("capture: %llu frames\n", capture_bytes() / 4);
+            std::printf("capture: %llu frames\n", capture_frames());
             std::fflush(stdout);
-        } else if (step == "copy") {
-            next();
-            next();
-            if (!CopyFileW(wide[i - 1], wide[i], FALSE)) fail("copy: error " + std::to_string(GetLastError()));
         } else if (step == "attach") {
             next();
             if (!LoadLibraryW(wide[i])) fail("attach: error " + std::to_string(GetLastError()));
