@@ -120,6 +120,7 @@ struct capture {
     WAVEFORMATEX* format = nullptr;
     std::vector<float> mono;
     volatile LONG frames = 0;  // of mono, for the other thread
+    bool silence_playing = false;
     HANDLE thread = nullptr;
     volatile LONG stop = 0;
 };
@@ -189,15 +190,20 @@ void start_capture(capture& c) {
         SUCCEEDED(c.keep_alive->GetService(__uuidof(IAudioRenderClient), reinterpret_cast<void**>(&writer))) &&
         SUCCEEDED(writer->GetBuffer(frames, &buffer))) {
         writer->ReleaseBuffer(frames, AUDCLNT_BUFFERFLAGS_SILENT);
-        c.keep_alive->Start();
+        c.silence_playing = SUCCEEDED(c.keep_alive->Start());
     }
     c.loopback->Start();
     c.thread = CreateThread(nullptr, 0, read_capture, &c, 0, nullptr);
 }
 
 // Until the loopback has delivered `ms` milliseconds more; a generous
-// timeout for a device that stopped.
+// timeout for a device that stopped. Without the silence beside it the
+// loopback may deliver nothing in the quiet: then a wait.
 void await_frames(capture& c, unsigned ms) {
+    if (!c.silence_playing) {
+        Sleep(ms);
+        return;
+    }
     const LONG from = c.frames, wanted = static_cast<LONG>(ms * (c.format->nSamplesPerSec / 1000));
     const ULONGLONG began = GetTickCount64();
     while (c.frames - from < wanted) {
