@@ -167,6 +167,9 @@ void hand_over(const player_request& request) {
         ReleaseSRWLockExclusive(&lock);
         return;
     }
+    // A stop of all stops whatever waits before it: none of that starts,
+    // not even for the moment before the stop is taken.
+    if (request.kind == request_kind::terminate) waiting.count = 0;
     if (!push_request(waiting, request)) {
         drop(request);
     } else if (!thread_running) {
