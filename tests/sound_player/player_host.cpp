@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
         } else if (step == "mark") {
             std::printf("capture: %llu frames\n", capture_frames());
             std::fflush(stdout);
+        } else if (step == "copy") {
+            next();
+            next();
+            if (!CopyFileW(wide[i - 1], wide[i], FALSE)) fail("copy: error " + std::to_string(GetLastError()));
         } else if (step == "attach") {
             next();
             if (!LoadLibraryW(wide[i])) fail("attach: error " + std::to_string(GetLastError()));
