@@ -265,6 +265,17 @@ def more_frees_than_loads(f, dist, build, prefix, source):
     expect_heard(f, [pitch(0)], [(pitch(0), 50, None), QUIET])
 
 
+def pinned_at_load(f, dist, build, prefix, source):
+    # The DLL pins itself as it is loaded, not at its first request: freed
+    # before any call, it stays, and its first call is as safe as any.
+    shutil.copy(Path(build) / "tests" / "sound_player" / "player_host.exe", f.root)
+    shutil.copy(Path(dist) / "GaugeSound.dll", f.root)
+    out = run_wine(f, prefix, [str(f.root / "player_host.exe"), f.windows_path(f.root / "GaugeSound.dll"),
+                               "load", "free", "load", "free", "free"])
+    if "mapped at the end: yes" not in out:
+        sys.exit("freed before its first call, the player was unmapped")
+
+
 def quiet_lets_go(f, dist, build, prefix, source):
     # After a few seconds of quiet the player's thread and engine go; the
     # next request makes them again.
