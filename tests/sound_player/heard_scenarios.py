@@ -373,6 +373,31 @@ def stop_while_loading(f, dist, build, prefix, source):
         sys.exit("the tone after the large files was not heard")
 
 
+
+def full_queue(f, dist, build, prefix, source):
+    """Requests made faster than the player takes them, while it reads a
+    large file: those that find the queue full are dropped, counted, and
+    logged against the last file among them; the player goes on."""
+    path = f.root / "sound" / "big.wav"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", str(path), "synth", "68", "sine",
+                    str(pitch(0)), "vol", "0.8"], check=True)
+    f.sound("sound\\a.wav", pitch(1))
+    (f.root / "GaugeSound.log").write_text("")
+    steps = ["load", "play", "sound\\big.wav", "L", 1]
+    for _ in range(400):
+        steps += ["play", "sound\\a.wav", "A", 1]
+    host(f, dist, build, prefix, steps + ["heard", 300, "terminate", "heard", 300])
+    log = (f.root / "GaugeSound.log").read_text(encoding="utf-8").splitlines()
+    print("log:", *log, sep="\n  ")
+    dropped = [line for line in log if line.endswith(" requests dropped, the player was busy")]
+    if len(dropped) != 1 or "éж\\sound\\a.wav: not heard: " not in dropped[0]:
+        sys.exit("expected one line of dropped requests, against sound\\a.wav")
+    count = int(dropped[0].split("not heard: ")[1].split()[0])
+    if not 0 < count <= 400:
+        sys.exit(f"{count} requests dropped, of 400")
+
+
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in
              ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox")}
