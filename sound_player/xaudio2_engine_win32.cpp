@@ -62,11 +62,8 @@ bool engine_open() {
     return true;
 }
 
-bool engine_is_stale() {
-    if (!engine) return false;
-    static wchar_t now[device_id_capacity];
-    return !default_device(now) || wcscmp(now, engine_device) != 0;
-}
+// Not followed yet: the engine reports nothing of its own.
+engine_event engine_check() { return engine_event::none; }
 
 void engine_close() {
     if (master) master->DestroyVoice();
@@ -79,32 +76,35 @@ void engine_close() {
     engine_library = nullptr;
 }
 
-voice_handle engine_start(const std::uint8_t* format, std::size_t, const std::uint8_t* samples,
-                          std::size_t sample_bytes, bool repeat) {
+voice_handle engine_voice(const std::uint8_t* format, std::size_t) {
     IXAudio2SourceVoice* voice = nullptr;
     if (FAILED(engine->CreateSourceVoice(&voice, reinterpret_cast<const WAVEFORMATEX*>(format))))
         return nullptr;
+    return voice;
+}
+
+bool engine_queue(voice_handle voice, const std::uint8_t* samples, std::size_t bytes, bool repeat, bool last) {
     XAUDIO2_BUFFER buffer = {};
-    buffer.Flags = XAUDIO2_END_OF_STREAM;
-    buffer.AudioBytes = static_cast<UINT32>(sample_bytes);
+    buffer.Flags = last ? XAUDIO2_END_OF_STREAM : 0;
+    buffer.AudioBytes = static_cast<UINT32>(bytes);
     buffer.pAudioData = samples;
     buffer.LoopCount = repeat ? XAUDIO2_LOOP_INFINITE : 0;
-    if (FAILED(voice->SubmitSourceBuffer(&buffer)) || FAILED(voice->Start(0))) {
-        voice->DestroyVoice();
-        return nullptr;
-    }
-    return voice;
+    return SUCCEEDED(static_cast<IXAudio2SourceVoice*>(voice)->SubmitSourceBuffer(&buffer));
+}
+
+bool engine_play(voice_handle voice) { return SUCCEEDED(static_cast<IXAudio2SourceVoice*>(voice)->Start(0)); }
+
+std::size_t engine_queued(voice_handle voice) {
+    XAUDIO2_VOICE_STATE state;
+    static_cast<IXAudio2SourceVoice*>(voice)->GetState(&state, XAUDIO2_VOICE_NOSAMPLESPLAYED);
+    return state.BuffersQueued;
 }
 
 // XAudio2 ramps a volume change over one processing pass, so the step to
 // silence is heard as a fade, not a click.
 void engine_fade_out(voice_handle voice) { static_cast<IXAudio2SourceVoice*>(voice)->SetVolume(0.0f); }
 
-bool engine_finished(voice_handle voice) {
-    XAUDIO2_VOICE_STATE state;
-    static_cast<IXAudio2SourceVoice*>(voice)->GetState(&state, XAUDIO2_VOICE_NOSAMPLESPLAYED);
-    return state.BuffersQueued == 0;
-}
+bool engine_silent(voice_handle) { return true; }
 
 void engine_destroy(voice_handle voice) {
     auto* source = static_cast<IXAudio2SourceVoice*>(voice);

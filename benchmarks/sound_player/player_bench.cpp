@@ -122,7 +122,7 @@ int cpu(char** argv) {
 
 int floor(char** argv) {
     const std::string file = read_file(argv[2]);
-    const wav_layout layout = read_wav_layout(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    const wav_layout layout = read_wav_layout(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), file.size());
     if (layout.refusal) return 1;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     HMODULE library = LoadLibraryW(L"xaudio2_9.dll");
@@ -177,7 +177,7 @@ int memory(int argc, char** argv) {
     double samples = 0, seconds = 0;
     for (int i = 4; i < argc; ++i) {
         const std::string file = read_file(argv[i]);
-        const wav_layout layout = read_wav_layout(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+        const wav_layout layout = read_wav_layout(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), file.size());
         samples += static_cast<double>(layout.data_bytes);
         seconds += static_cast<double>(layout.data_bytes) / layout.block_bytes / layout.frames_per_second;
         p.play(argv[i], "M", 0);
