@@ -104,7 +104,7 @@ def run_wine(folder, prefix, argv, device=True):
 WARM_UP = 200.0  # the pitch of the sound that starts the engine
 
 
-def host(folder, dist, build, prefix, steps, device=True):
+def host(folder, dist, build, prefix, steps, device=True, first=()):
     """Runs player_host with the steps, after a warm-up: the engine's start
     takes time in which nothing is heard, so the judged part begins once a
     first sound has been heard, and a quiet after it.
@@ -115,7 +115,7 @@ def host(folder, dist, build, prefix, steps, device=True):
     own timers alone, and where no device is there to capture."""
     folder.sound("sound\\warm_up.wav", WARM_UP, seconds=0.1)
     warm_up = ["sounded", 200] if device else ["wait", 300]
-    steps = ["load", "play", "sound\\warm_up.wav", "-", 0] + warm_up + ["free"] + steps
+    steps = list(first) + ["load", "play", "sound\\warm_up.wav", "-", 0] + warm_up + ["free"] + steps
     shutil.copy(Path(build) / "tests" / "sound_player" / "player_host.exe", folder.root)
     shutil.copy(Path(dist) / "GaugeSound.dll", folder.root)
     argv = [str(folder.root / "player_host.exe"), folder.windows_path(folder.root / "GaugeSound.dll")]
@@ -329,19 +329,21 @@ def exit_while_looping(f, dist, build, prefix, source):
     """The process ends while loops play and requests wait, and a gauge
     stops its sounds from its DllMain as the process detaches it: the system
     has killed the player's thread by then, wherever it was, and the call
-    must return all the same, so that the process ends."""
-    for i, name in enumerate("ab"):
-        f.sound(f"sound\\{name}.wav", pitch(i))
-    shutil.copy(Path(build) / "tests" / "sound_player" / "terminate_at_detach.dll", f.root)
-    steps = ["load", "attach", f.windows_path(f.root / "terminate_at_detach.dll"),
-             "play", "sound\\a.wav", "A", 1, "heard", 300]
-    for i in range(100):
-        steps += ["play", "sound\\b.wav", f"B{i % 8}", 1]
-    out = host(f, dist, build, prefix, steps + ["exit"])
-    if "detach: TerminateSounds returned" not in out:
-        sys.exit("TerminateSounds did not return at the detach")
-    print(f"ended {f.exited_after:.2f} s after ExitProcess")
-
+    must return all the same, so that the process ends. The gauge loaded
+    after the player is detached before it, the one loaded before it after."""
+    for order in ("after", "before"):
+        g = Folder(build, f"exit_while_looping {order}")
+        for i, name in enumerate("ab"):
+            g.sound(f"sound\\{name}.wav", pitch(i))
+        shutil.copy(Path(build) / "tests" / "sound_player" / "terminate_at_detach.dll", g.root)
+        attach = ["attach", g.windows_path(g.root / "terminate_at_detach.dll")]
+        steps = ["load"] + (attach if order == "after" else []) + ["play", "sound\\a.wav", "A", 1, "heard", 300]
+        for i in range(100):
+            steps += ["play", "sound\\b.wav", f"B{i % 8}", 1]
+        out = host(g, dist, build, prefix, steps + ["exit"], first=attach if order == "before" else ())
+        if "detach: TerminateSounds returned" not in out:
+            sys.exit(f"loaded {order} the player: TerminateSounds did not return at the detach")
+        print(f"loaded {order} the player: ended {g.exited_after:.2f} s after ExitProcess")
 
 
 def stop_while_loading(f, dist, build, prefix, source):
