@@ -79,7 +79,11 @@ def bridge_dropout(sequence):
 
 
 def heard(path, pitches):
-    return bridge_dropout(runs(windows(read_capture(path), pitches)))
+    sequence = runs(windows(read_capture(path), pitches))
+    bridged = bridge_dropout(sequence)
+    if bridged != sequence:
+        print("a dropout bridged in:", describe(sequence))
+    return bridged
 
 
 def describe(sequence):
