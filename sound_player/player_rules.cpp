@@ -128,7 +128,7 @@ bool ready_engine(player_state& player) {
     player.engine_ready = true;
     if (waiting_loops(player) > 0) {
         const std::size_t started = start_waiting_loops(player);
-        note_engine("opened", "a device is back", started, " loop started again", " loops started again");
+        note_engine("a device is back", "made again", started, " loop started again", " loops started again");
     }
     return true;
 }

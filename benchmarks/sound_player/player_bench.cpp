@@ -178,8 +178,8 @@ int memory(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) {
         const std::string file = read_file(argv[i]);
         const wav_layout layout = read_wav_layout(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), file.size());
-        samples += static_cast<double>(layout.data_bytes);
-        seconds += static_cast<double>(layout.data_bytes) / layout.block_bytes / layout.frames_per_second;
+        samples += static_cast<double>(layout.decoded_bytes);
+        seconds += static_cast<double>(layout.frames) / layout.frames_per_second;
         p.play(argv[i], "M", 0);
         Sleep(150);
         p.stop("M");

@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!voices.empty()) fail("a refused file sounds");
         if (world().refusals.size() != 1 || world().refusals[0] != std::string("f.wav: ") + layout.refusal)
             fail("a refused file is not logged once with its reason");
-    } else {
+    } else if (layout.decoded_bytes <= largest_kept_sound) {  // kept whole: heard whole at once
         if (voices.size() != 1) fail("a file that plays is not heard");
         if (!is_decoded(layout.encoding)) {
             counted.add(played);
@@ -200,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (memory_blocks() != 1 || world().memory_bytes != layout.decoded_bytes)
             fail("memory kept beside the one sound, or not of its size");
+    } else if (voices.size() != 1 || world().peak_memory_bytes >= layout.decoded_bytes) {
+        fail("a sound too long to keep is not streamed");
     }
     make_terminate_request(request);
     apply_request(*player, request);

@@ -399,6 +399,156 @@ def full_queue(f, dist, build, prefix, source):
     if not 0 < count <= 400:
         sys.exit(f"{count} requests dropped, of 400")
 
+def riff_size_36(f, dist, build, prefix, source):
+    """A writer that never went back to fix the RIFF size leaves 36, as if
+    the data chunk were empty: the data chunk's own size says what plays."""
+    import struct
+    path = f.sound("sound\\short_riff.wav", pitch(0))
+    data = bytearray(path.read_bytes())
+    data[4:8] = struct.pack("<I", 36)
+    path.write_bytes(bytes(data))
+    host(f, dist, build, prefix, ["load", "play", "sound\\short_riff.wav", "-", 0, "heard", 700])
+    expect_heard(f, [pitch(0)], [once(pitch(0)), QUIET])
+
+
+def g711_tones(f, dist, build, prefix, source):
+    """u-law and a-law, as sox writes them, through the system's G.711 codec."""
+    steps = ["load"]
+    for i, encoding in enumerate(("u-law", "a-law")):
+        path = f.root / "sound" / f"{encoding}.wav"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-e", encoding, str(path), "synth", str(ONCE),
+                        "sine", str(pitch(i)), "vol", "0.8"], check=True)
+        steps += ["play", f"sound\\{encoding}.wav", "-", 0, "heard", 700]
+    host(f, dist, build, prefix, steps)
+    expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, once(pitch(1)), QUIET])
+
+
+def adpcm_fact_loop(f, dist, build, prefix, source):
+    """A looped IMA ADPCM file whose last block sox pads: it loops at the
+    fact chunk's length, the padding left out. The tone changes pitch
+    halfway, so the capture shows each round's start."""
+    import struct
+    import numpy
+    rate, spb = 8000, 505  # sox's mono IMA ADPCM blocks of 256 bytes
+    frames = 9 * spb + 1  # the last block holds one frame and 504 of padding: 63 ms
+    n = numpy.arange(frames)
+    tone = numpy.where(n < frames // 2, numpy.sin(2 * numpy.pi * pitch(0) * n / rate),
+                       numpy.sin(2 * numpy.pi * pitch(2) * n / rate))
+    pcm = f.root / "loop_pcm.wav"
+    samples = (0.8 * 32767 * tone).astype("<i2").tobytes()
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+    body = b"fmt " + struct.pack("<I", 16) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    pcm.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
+    loop = f.root / "sound" / "loop.wav"
+    loop.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["sox", str(pcm), "-e", "ima-adpcm", str(loop)], check=True)
+    data, chunks = test_sounds.wav_chunks(loop)
+    fmt_at = chunks["fmt "][0]
+    block = struct.unpack("<H", data[fmt_at + 12:fmt_at + 14])[0]
+    per_block = struct.unpack("<H", data[fmt_at + 18:fmt_at + 20])[0]
+    fact = struct.unpack("<I", data[chunks["fact"][0]:][:4])[0]
+    padded = chunks["data"][1] // block * per_block
+    print(f"sox: blocks of {per_block} frames, fact {fact}, {padded} frames in its blocks")
+    if fact != frames or per_block != spb or padded - fact != spb - 1:
+        sys.exit("sox did not write the file this scenario needs")
+    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "heard", 5000, "stop", "L",
+                                  "heard", 400])
+    runs = heard.heard(f.capture, [WARM_UP, pitch(0), pitch(2)])
+    print("heard:", heard.describe(runs))
+    # Where each round starts: the first pitch after the second, in windows.
+    starts, at = [], 0
+    for (label, count), previous in zip(runs, [None] + runs[:-1]):
+        if label == pitch(0) and previous is not None and previous[0] == pitch(2):
+            starts.append(at)
+        at += count
+    if len(starts) < 5:
+        sys.exit(f"{len(starts)} rounds heard, expected at least 5")
+    period = (starts[-1] - starts[0]) / (len(starts) - 1)
+    wanted, with_padding = fact / rate * 100, padded / rate * 100
+    print(f"a round: {period:.2f} windows; the fact's length {wanted:.2f}, with the padding {with_padding:.2f}")
+    if abs(period - wanted) > 1.0:
+        sys.exit("the loop is not the fact chunk's length")
+
+
+def streamed_large_adpcm(f, dist, build, prefix, source):
+    """A 95 MB IMA ADPCM file, its blocks made by sox: streamed while it
+    plays, heard as its tone, with the host's peak memory growing far less
+    than the file; a sound after it plays too. The file is deleted after."""
+    import struct
+    f.sound("sound\\after.wav", pitch(3))
+    segment = f.root / "segment.wav"
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-e", "ima-adpcm", str(segment), "synth", "12",
+                    "sine", str(pitch(1)), "vol", "0.8"], check=True)
+    data, chunks = test_sounds.wav_chunks(segment)
+    fmt_at, fmt_size = chunks["fmt "]
+    block = struct.unpack("<H", data[fmt_at + 12:fmt_at + 14])[0]
+    per_block = struct.unpack("<H", data[fmt_at + 18:fmt_at + 20])[0]
+    fact = struct.unpack("<I", data[chunks["fact"][0]:][:4])[0]
+    data_at, _ = chunks["data"]
+    whole = data[data_at:data_at + fact // per_block * block]  # no padded block
+    copies = 95 * 1024 * 1024 // len(whole)
+    large = f.root / "sound" / "large.wav"
+    fmt = b"fmt " + struct.pack("<I", fmt_size) + data[fmt_at:fmt_at + fmt_size]
+    fact_chunk = b"fact" + struct.pack("<I", 4) + struct.pack("<I", copies * (len(whole) // block) * per_block)
+    with open(large, "wb") as out:
+        size = len(fmt) + len(fact_chunk) + 8 + copies * len(whole)
+        out.write(b"RIFF" + struct.pack("<I", 4 + size) + b"WAVE" + fmt + fact_chunk)
+        out.write(b"data" + struct.pack("<I", copies * len(whole)))
+        for _ in range(copies):
+            out.write(whole)
+    segment.unlink()
+    print(f"large.wav: {large.stat().st_size} bytes")
+    try:
+        out = host(f, dist, build, prefix, ["load", "memory", "play", "sound\\large.wav", "L", 1, "heard", 2500,
+                                            "memory", "stop", "L", "heard", 400,
+                                            "play", "sound\\after.wav", "-", 0, "heard", 700])
+    finally:
+        large.unlink()
+    peaks = [int(line.split()[1]) for line in out.splitlines() if line.startswith("memory:")]
+    grown = peaks[1] - peaks[0]
+    print(f"peak working set grew by {grown / 1048576:.1f} MB while it played")
+    if grown > 20 * 1024 * 1024:
+        sys.exit("the large file took more than 20 MB: it was not streamed")
+    expect_heard(f, [pitch(1), pitch(3)], [(pitch(1), 200, None), QUIET, once(pitch(3)), QUIET])
+
+
+def streamed_loop(f, dist, build, prefix, source):
+    """A loop too large to keep (8 channels of 192 kHz, 17 MB), streamed:
+    it comes round to its start without a gap. Its tone has whole cycles,
+    so a gap at the seam or between pieces shows as a dip in the level."""
+    import struct
+    import numpy
+    rate, channels, seconds, hz = 192000, 8, 5.6, 500.0
+    n = numpy.arange(int(rate * seconds))
+    one = (0.8 * 32767 * numpy.sin(2 * numpy.pi * hz * n / rate)).astype("<i2")
+    samples = numpy.repeat(one, channels).tobytes()
+    block = 2 * channels
+    extra = struct.pack("<HIH", 16, (1 << channels) - 1, 1) + bytes.fromhex("000000001000800000aa00389b71")
+    fmt = struct.pack("<HHIIHHH", 0xFFFE, channels, rate, rate * block, block, 16, len(extra)) + extra
+    body = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    path = f.root / "sound" / "loop.wav"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
+    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "heard", 8000, "stop", "L",
+                                  "heard", 400])
+    frames = heard.read_capture(f.capture)
+    labels = heard.windows(frames, [WARM_UP, hz])
+    sounding = [i for i, label in enumerate(labels) if label == hz]
+    if not sounding or len(sounding) < 700:
+        sys.exit(f"{len(sounding)} windows of the loop heard, expected 700 or more")
+    first, last = sounding[0], sounding[-1]
+    inside = labels[first:last + 1]
+    if any(label != hz for label in inside):
+        sys.exit("the loop was not heard without a break: " + heard.describe(heard.runs(inside, shortest=1)))
+    levels = [numpy.sqrt(numpy.mean(frames[i * heard.WINDOW:(i + 1) * heard.WINDOW] ** 2))
+              for i in range(first + 2, last - 1)]
+    median = float(numpy.median(levels))
+    lowest = min(levels)
+    print(f"{len(inside)} windows; level median {median:.4f}, lowest {lowest:.4f}")
+    if lowest < 0.8 * median:
+        sys.exit("a dip in the level: a gap in the stream")
+
 
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in

@@ -16,10 +16,12 @@
 //   copy FROM TO           replaces a file, as a maker who edits a sound does
 //   attach DLL             LoadLibraryW of another module, kept to the end
 //   exit                   ExitProcess at once, whatever sounds
+//   memory                 prints the process's peak working set, in bytes
 // The capture is the one heard_capture.h describes.
 // At the end it prints whether the DLL is still mapped. Exit status 0, or
 // 1 with a line "FAILED: ..." on standard output.
 #include <windows.h>
+#include <psapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -140,6 +142,12 @@ int main(int argc, char** argv) {
             std::printf("exiting\n");
             std::fflush(stdout);
             ExitProcess(0);
+        } else if (step == "memory") {
+            PROCESS_MEMORY_COUNTERS counters = {};
+            counters.cb = sizeof counters;
+            if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+                fail("memory: error " + std::to_string(GetLastError()));
+            std::printf("memory: %lu\n", static_cast<unsigned long>(counters.PeakWorkingSetSize));
         } else if (step == "threads") {
             std::printf("threads: %d\n", thread_count());
         } else {

@@ -280,6 +280,20 @@ TEST_F(PlayerRules, AStreamPlayedOnceEndsWithItsLastPiece) {
     EXPECT_EQ(memory_blocks(), 0u);
 }
 
+TEST_F(PlayerRules, AStreamWhoseFileFailsEndsWithWhatItQueuedAndIsLoggedOnce) {
+    put_file("long.wav", long_adpcm_file());
+    play("long.wav", "L", 1);
+    recorded_voice& voice = world().voices[0];
+    world().files["long.wav"].bytes.resize(20000);  // cut short while it plays
+    for (int i = 0; i < 10 && !voice.destroyed; ++i) {
+        voice.played = voice.pieces.size();
+        later();
+    }
+    EXPECT_TRUE(voice.destroyed) << "a loop that cannot be read on ends";
+    EXPECT_EQ(world().refusals, std::vector<std::string>{"long.wav: file changed while read"});
+    EXPECT_EQ(memory_blocks(), 0u);
+}
+
 TEST_F(PlayerRules, AStopThatArrivesWhileAFileIsReadFadesAtOnce) {
     put_file("long.wav", tone_file('l', 4 * read_chunk_bytes));  // four chunks
     play("a.wav", "A", 1);
@@ -418,6 +432,7 @@ TEST_F(PlayerRules, WaitingLoopsStartWithTheNextPlayThatFindsADeviceAndGoAtATerm
     world().device = true;
     play("b.wav", "", 0);
     EXPECT_EQ(heard(), "ab");
+    EXPECT_EQ(world().engine_notes.back(), "a device is back; made again, 1 loop started again");
     lose_engine();
     world().device = false;
     later();

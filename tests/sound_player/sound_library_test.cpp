@@ -198,6 +198,16 @@ TEST_F(SoundLibrary, AKeptSoundIsReadInChunksWithTheWatchBetween) {
     EXPECT_EQ(memory_blocks(), 0u);
 }
 
+TEST_F(SoundLibrary, ALongHeadIsTakenForItsLayoutOnlyAndGivenBack) {
+    put_file("tagged.wav", riff(pcm_fmt(1, 8000, 16) + chunk("LIST", samples(100000)) + chunk("data", samples(40, 'd'))));
+    kept_sound* sound = find("tagged.wav");
+    ASSERT_NE(sound, nullptr) << reason;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(sound->samples), sound->sample_bytes), samples(40, 'd'));
+    EXPECT_GT(world().peak_memory_bytes, 100000u) << "a head that reaches the data chunk";
+    EXPECT_LE(world().peak_memory_bytes, longest_head_bytes);
+    EXPECT_EQ(world().memory_bytes, 40u) << "only the samples stay";
+}
+
 TEST_F(SoundLibrary, RefusedFilesLeaveNoMemoryBehind) {
     struct { const char* path; std::string file; const char* reason; } cases[] = {
         {"no_data.wav", riff(pcm_fmt(1, 8000, 16)), "no data chunk"},
