@@ -9,7 +9,9 @@
 // system kills the player's thread wherever it is, perhaps holding the lock,
 // and a gauge that stops its sounds from its own DllMain must still return.
 // A request that cannot get the lock, or finds the queue full, is dropped
-// and counted, and the thread logs how many at its next turn.
+// and counted, and the thread logs how many at its next turn. The engine's
+// callbacks wake the thread through a flag that its wait looks at, so that
+// no wake is lost however long it sleeps.
 #include <windows.h>
 
 #include "player_rules.h"
@@ -32,7 +34,7 @@ bool thread_running = false;
 HANDLE running_thread = nullptr;
 HANDLE ended_thread = nullptr;  // may still be closing its engine
 char dropped_path[path_capacity] = {};  // the last play dropped for a full queue
-// Set under `lock`, and also read without it: interlocked.
+// Interlocked, from any thread; the thread reads them under `lock`.
 volatile LONG engine_woke = 0;
 volatile LONG dropped = 0;  // requests dropped since the thread last logged them
 
