@@ -23,7 +23,6 @@ namespace {
 constexpr DWORD tick_ms = 10;     // how often ended and faded voices are looked for
 constexpr DWORD quiet_ms = 3000;  // silence after which the thread and engine go
 constexpr LONGLONG lock_patience_per_second = 500;  // 1/500 s: 2 ms
-constexpr int burst_settle_ms = 5;  // the longest a burst of calls is let finish
 
 // Under `lock`. A condition variable, not an event, wakes the thread: waking
 // it makes no system call where nobody waits, and none to a server under Wine.
@@ -80,27 +79,6 @@ bool wait_for_request(DWORD ms) {
     return woke;
 }
 
-std::size_t waiting_count() {
-    AcquireSRWLockExclusive(&lock);
-    std::size_t count = waiting.count;
-    ReleaseSRWLockExclusive(&lock);
-    return count;
-}
-
-// The calls of one gauge update come as a burst, and the thread wakes at
-// the first: it lets the burst finish (nothing new for a millisecond, at
-// most a few) before it starts anything, so that a stop of all that follows
-// a play in the same update clears it before it sounds.
-void let_burst_finish() {
-    std::size_t count = waiting_count();
-    for (int i = 0; i < burst_settle_ms && count != 0; ++i) {
-        Sleep(1);
-        std::size_t now = waiting_count();
-        if (now == count) return;
-        count = now;
-    }
-}
-
 // Ends the thread when nothing waits; a request that came meanwhile keeps it.
 bool leave_if_idle() {
     AcquireSRWLockExclusive(&lock);
@@ -155,7 +133,6 @@ DWORD WINAPI run_player(void* previous_thread) {
         DWORD wait = !sounding ? (quiet_for < quiet_ms ? quiet_ms - quiet_for : 0)
                                : (voices_to_watch(player) ? tick_ms : INFINITE);
         bool woke = wait_for_request(wait);
-        let_burst_finish();
         bool requested = false;
         while (take_request()) {
             requested = true;

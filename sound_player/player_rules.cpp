@@ -156,9 +156,10 @@ void fade_all(player_state& player) {
     for (std::size_t i = player.voice_count; i-- > 0;) fade(player, i);
 }
 
-// Between the chunks of a load: the stops and terminates first in the
-// queue are applied at once; a terminate, or a stop of the name that
-// loads, ends the load, whose sound would be stopped as soon as it started.
+// Between the chunks of a load, and once more before the voice starts: the
+// stops and terminates first in the queue are applied at once; a
+// terminate, or a stop of the name that loads, ends the play, whose sound
+// would be stopped as soon as it started.
 struct loading {
     player_state* player;
     const char* name;
@@ -196,6 +197,10 @@ void play(player_state& player, const player_request& request) {
         if (reason != load_cancelled) note_refused_file(request.path, reason);
         return;
     }
+    // A last look before it sounds: the calls of one gauge update come
+    // together, and a stop of all (or of this name) right behind the play
+    // means that it is not heard at all.
+    if (!between_chunks(&load)) return;
     sounding_voice entry;
     entry.sound = sound;
     entry.repeat = request.repeat;

@@ -332,6 +332,36 @@ TEST_F(PlayerRules, AStopOfTheNameThatLoadsOrATerminateCancelsTheLoad) {
     }
 }
 
+TEST_F(PlayerRules, APlayWithItsStopRightBehindItIsNeverStarted) {
+    // One gauge update: a play, then a stop of all or of its name, taken
+    // by the thread after the play; the file is kept already, so no chunk
+    // of a load comes between them.
+    struct { const char* name; player_request urgent; std::string heard; } cases[] = {
+        {"X", stop_request("X"), "a"},
+        {"X", terminate_request(), ""},
+        {"", terminate_request(), ""},
+        {"X", stop_request("A"), "b"},  // another name: the play goes on, A stops
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        player = std::make_unique<player_state>();
+        play("b.wav", "B", 1);  // b is kept from here on
+        stop("B");
+        later();
+        play("a.wav", "A", 1);
+        const std::size_t voices_before = world().voices.size();
+        request_arrives(c.urgent, 0);
+        play("b.wav", c.name, 1);
+        later();
+        EXPECT_EQ(heard(), c.heard) << c.name;
+        if (c.heard != "b") {
+            EXPECT_EQ(world().voices.size(), voices_before) << "no voice was made for it";
+        }
+        EXPECT_TRUE(world().waiting.empty());
+        close_player(*player);
+    }
+}
+
 TEST_F(PlayerRules, APlayFirstInTheQueueKeepsTheStopsBehindItWaiting) {
     put_file("long.wav", tone_file('l', 4 * read_chunk_bytes));
     play("b.wav", "B", 1);
