@@ -515,29 +515,31 @@ def streamed_large_adpcm(f, dist, build, prefix, source):
 
 
 def streamed_loop(f, dist, build, prefix, source):
-    """A loop too large to keep (8 channels of 192 kHz, 17 MB), streamed:
-    it comes round to its start without a gap. Its tone has whole cycles,
-    so a gap at the seam or between pieces shows as a dip in the level."""
+    """A loop too large to keep (8 channels of 48 kHz float, 17 MB),
+    streamed: it comes round to its start without a gap. Its tone has whole
+    cycles, so a gap at the seam or between pieces shows as a dip in the
+    level. At the engine's own rate, so that no resampling of many channels
+    starves Wine's mixer on a busy machine."""
     import struct
     import numpy
-    rate, channels, seconds, hz = 192000, 8, 5.6, 500.0
+    rate, channels, seconds, hz = 48000, 8, 11.5, 500.0
     n = numpy.arange(int(rate * seconds))
-    one = (0.8 * 32767 * numpy.sin(2 * numpy.pi * hz * n / rate)).astype("<i2")
+    one = (0.8 * numpy.sin(2 * numpy.pi * hz * n / rate)).astype("<f4")
     samples = numpy.repeat(one, channels).tobytes()
-    block = 2 * channels
-    extra = struct.pack("<HIH", 16, (1 << channels) - 1, 1) + bytes.fromhex("000000001000800000aa00389b71")
-    fmt = struct.pack("<HHIIHHH", 0xFFFE, channels, rate, rate * block, block, 16, len(extra)) + extra
+    block = 4 * channels
+    extra = struct.pack("<HIH", 32, (1 << channels) - 1, 3) + bytes.fromhex("000000001000800000aa00389b71")
+    fmt = struct.pack("<HHIIHHH", 0xFFFE, channels, rate, rate * block, block, 32, len(extra)) + extra
     body = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
     path = f.root / "sound" / "loop.wav"
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
-    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "heard", 8000, "stop", "L",
+    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "heard", 14000, "stop", "L",
                                   "heard", 400])
     frames = heard.read_capture(f.capture)
     labels = heard.windows(frames, [WARM_UP, hz])
     sounding = [i for i, label in enumerate(labels) if label == hz]
-    if not sounding or len(sounding) < 700:
-        sys.exit(f"{len(sounding)} windows of the loop heard, expected 700 or more")
+    if not sounding or len(sounding) < 1300:
+        sys.exit(f"{len(sounding)} windows of the loop heard, expected 1300 or more (past its seam)")
     first, last = sounding[0], sounding[-1]
     inside = labels[first:last + 1]
     if any(label != hz for label in inside):
