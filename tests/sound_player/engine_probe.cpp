@@ -11,7 +11,6 @@
 //                         costs: its time and the threads an open engine has
 // Exit status 0, or 1 with a line "FAILED: ..." on standard output.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "heard_capture.h"
+#include "process_threads.h"
 #include "player_platform.h"
 #include "player_thread_win32.h"
 
@@ -81,17 +81,6 @@ void fade_out(std::initializer_list<voice_handle> voices) {
     std::printf("silent after %lu ms\n", static_cast<unsigned long>(GetTickCount() - asked));
 }
 
-int thread_count() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
 double now_ms() {
     LARGE_INTEGER count, frequency;
     QueryPerformanceCounter(&count);
@@ -110,7 +99,7 @@ double process_cpu_ms() {
 // played briefly, and all of it let go again.
 void cycles() {
     constexpr int rounds = 10;
-    int before = thread_count();
+    int before = process_thread_count();
     int most = before;
     double open_ms = 0, close_ms = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -120,7 +109,7 @@ void cycles() {
         voice_handle voice = start_loop(false);
         open_ms += now_ms() - start;
         Sleep(50);
-        int open_threads = thread_count();
+        int open_threads = process_thread_count();
         if (open_threads > most) most = open_threads;
         start = now_ms();
         engine_destroy(voice);
@@ -129,7 +118,7 @@ void cycles() {
         if (SUCCEEDED(com)) CoUninitialize();
     }
     Sleep(200);
-    int after = thread_count();
+    int after = process_thread_count();
     // What an engine kept open through a quiet period would cost instead.
     HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (!engine_open()) fail("no engine");

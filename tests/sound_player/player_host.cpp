@@ -23,7 +23,6 @@
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include <string>
 
 #include "heard_capture.h"
+#include "process_threads.h"
 
 namespace {
 
@@ -75,17 +75,6 @@ void guarded(const char* name, Call call) {
     call(entry);
     if (control_word() != 0x037F) fail(std::string(name) + ": x87 control word changed");
     if ((mxcsr() & ~0x3Fu) != (csr & ~0x3Fu)) fail(std::string(name) + ": MXCSR changed");
-}
-
-int thread_count() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
 }
 
 }  // namespace
@@ -149,7 +138,7 @@ int main(int argc, char** argv) {
                 fail("memory: error " + std::to_string(GetLastError()));
             std::printf("memory: %lu\n", static_cast<unsigned long>(counters.PeakWorkingSetSize));
         } else if (step == "threads") {
-            std::printf("threads: %d\n", thread_count());
+            std::printf("threads: %d\n", process_thread_count());
         } else {
             fail("unknown step " + step);
         }
