@@ -14,7 +14,7 @@
 //   player_bench stream_cpu DLL KEPT_WAV BIG_WAV SECONDS  CPU time a second with both repeating
 //   player_bench stop   DLL LOOP_WAV LARGE_WAV...   a loop stopped while each large file loads
 //   player_bench cycle  DLL WAV ROUNDS              a first play that makes the engine
-//                                                  against one while it runs
+//                                                  against one while it runs, means
 #include <windows.h>
 #include <xaudio2.h>
 
@@ -60,6 +60,12 @@ std::string numbered(char letter, int i) {
     char name[16];
     std::snprintf(name, sizeof name, "%c%d", letter, i);
     return name;
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
 }
 
 double median(std::vector<double> v) {
@@ -268,15 +274,17 @@ int stream_cpu(char** argv) {
 
 // Each large file is asked for under its own name while the loop sounds;
 // 100 ms of capture later the loop is stopped. Gives where the capture was
-// at each stop call; the run's judge finds the loop's silence after it.
+// at each play and stop call; the run's judge finds the loop's silence
+// after the stop, and when the large file began to sound.
 int stop(int argc, char** argv) {
     player p = load_player(argv[2]);
-    std::string stops;
+    std::string stops, plays;
     for (int i = 4; i < argc; ++i) {
         std::uint64_t heard = 0;
         p.play(argv[3], "A", 1);
         if (!wait_sound_after(capture_bytes(), 20000, heard)) fail("the loop was never heard");
         if (!wait_capture_past(heard, 300 * capture_bytes_per_ms, 20000)) fail("the device stopped");
+        const std::uint64_t asked_at = capture_bytes();
         p.play(argv[i], "L", 0);
         if (!wait_capture_past(capture_bytes(), 100 * capture_bytes_per_ms, 20000)) fail("the device stopped");
         const std::uint64_t stopped_at = capture_bytes();
@@ -284,10 +292,11 @@ int stop(int argc, char** argv) {
         if (!wait_capture_past(stopped_at, 2000 * capture_bytes_per_ms, 60000)) fail("the device stopped");
         p.stop("L");
         if (!wait_capture_past(capture_bytes(), 300 * capture_bytes_per_ms, 20000)) fail("the device stopped");
-        if (!stops.empty()) stops += ", ";
+        if (!stops.empty()) stops += ", ", plays += ", ";
         stops += std::to_string(stopped_at);
+        plays += std::to_string(asked_at);
     }
-    std::printf("{\"stop_positions\": [%s]}\n", stops.c_str());
+    std::printf("{\"play_positions\": [%s], \"stop_positions\": [%s]}\n", plays.c_str(), stops.c_str());
     p.terminate();
     return 0;
 }
@@ -323,8 +332,9 @@ int cycle(char** argv) {
         warm_ms.push_back(warm.ms);
         warm_cpu.push_back(warm.cpu_ms);
     }
+    // Means: the process's CPU time comes in ticks of 10 ms under Wine.
     std::printf("{\"cold_ms\": %.2f, \"cold_cpu_ms\": %.2f, \"warm_ms\": %.2f, \"warm_cpu_ms\": %.2f}\n",
-                median(cold_ms), median(cold_cpu), median(warm_ms), median(warm_cpu));
+                mean(cold_ms), mean(cold_cpu), mean(warm_ms), mean(warm_cpu));
     p.terminate();
     return 0;
 }

@@ -40,10 +40,10 @@ STREAM_SECONDS = 2400  # IMA ADPCM at 22050 Hz mono: decoded, far past what is k
 STREAM_HEARD_SECONDS = 10  # of capture, while the memory is watched
 LOADING_SECONDS = 356  # IMA ADPCM decoding to just under 15 MiB, below the 16 MiB kept whole
 STOP_TRIALS = 3
-CYCLES = 2
+CYCLES = 5
 WARM, STREAMED, LOOP, LOADING = 200.0, 440.0, 300.0, 1000.0  # pitches
 LOOP_SILENT = 0.003  # the loop's amplitude in a 10 ms window, of full scale
-MB = 1024 * 1024
+MB = 1024 * 1024  # the table's MB
 
 
 def windows_path(path):
@@ -77,28 +77,45 @@ def streamed_heard(capture, figures):
     return {"heard_s": labels.count(STREAMED) * heard.WINDOW / heard.RATE}
 
 
-def loop_amplitude(window):
-    """The loop's pitch in a window: its amplitude, Hann-weighted."""
+def amplitude(window, pitch):
+    """The pitch's amplitude in a window, Hann-weighted."""
     n = numpy.arange(len(window))
     hann = numpy.hanning(len(window))
-    component = numpy.sum(window * hann * numpy.exp(-2j * numpy.pi * LOOP * n / heard.RATE))
+    component = numpy.sum(window * hann * numpy.exp(-2j * numpy.pi * pitch * n / heard.RATE))
     return 2 * abs(component) / numpy.sum(hann)
 
 
+def ms_until(frames, position, sounding):
+    """ms of capture from a byte position to the start of the first 10 ms
+    window for which sounding(window) holds."""
+    start = position // 4
+    for at in range(start, len(frames) - heard.WINDOW + 1, heard.WINDOW):
+        if sounding(frames[at:at + heard.WINDOW]):
+            return 1000.0 * (at - start) / heard.RATE
+    sys.exit("the capture ends before the change looked for")
+
+
 def stop_to_silence(capture, figures):
-    """For each stop call: ms of capture from where the capture was at the
-    call to the start of the first 10 ms window without the loop's pitch."""
+    """For each trial: from the stop call to the first window without the
+    loop's pitch, and from the large file's play call to its pitch."""
     frames = heard.read_capture(capture)
-    found = []
-    for position in figures["stop_positions"]:
-        start = position // 4
-        at = start
-        while at + heard.WINDOW <= len(frames) and loop_amplitude(frames[at:at + heard.WINDOW]) >= LOOP_SILENT:
-            at += heard.WINDOW
-        if at + heard.WINDOW > len(frames):
-            sys.exit("the loop never went quiet after its stop")
-        found.append(1000.0 * (at - start) / heard.RATE)
-    return {"stop_to_silence_ms": found}
+    return {"stop_to_silence_ms": [ms_until(frames, p, lambda w: amplitude(w, LOOP) < LOOP_SILENT)
+                                   for p in figures["stop_positions"]],
+            "loading_heard_ms": [ms_until(frames, p, lambda w: amplitude(w, LOADING) > 0.1)
+                                 for p in figures["play_positions"]]}
+
+
+def decoded_bytes(path):
+    """The 16-bit PCM an ADPCM file decodes to: its fact chunk's frames,
+    mono."""
+    data = path.read_bytes()
+    at = 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if data[at:at + 4] == b"fact":
+            return 2 * int.from_bytes(data[at + 8:at + 12], "little")
+        at += 8 + size + (size & 1)
+    sys.exit(f"{path.name} has no fact chunk")
 
 
 def write_sounds(work):
@@ -149,10 +166,11 @@ def summarise(rounds):
             values = [row[key] for row in rows]
             if isinstance(value, list):
                 values = [v for row in values for v in row]
-            if key.endswith("worst_us") or key == "stop_to_silence_ms":
+            if key.endswith("worst_us"):
                 summary[measure_name][key] = max(values)
-                if key == "stop_to_silence_ms":
-                    summary[measure_name]["stop_to_silence_median_ms"] = statistics.median(values)
+            elif key.endswith("_ms") and isinstance(value, list):
+                summary[measure_name][key] = max(values)
+                summary[measure_name][key.replace("_ms", "_median_ms")] = statistics.median(values)
             elif isinstance(value, str):
                 summary[measure_name][key] = value
             else:
@@ -183,11 +201,13 @@ def rows(player, floor, sizes):
     for key in ("peak_resident_bytes", "peak_private_bytes"):
         out.append((f"{m[key] / MB:.1f} MB = {m[key] / m['decoded_bytes']:.2f}x", m[key] <= 1.1 * m["decoded_bytes"]))
     s = player["stream"]
-    for key in ("peak_resident_bytes", "peak_private_bytes"):
-        out.append((f"{s[key] / MB:.1f} MB ({s['heard_s']:.1f} s heard)", s[key] <= 20 * MB))
+    out.append((f"{s['peak_resident_bytes'] / MB:.1f} MB", s["peak_resident_bytes"] <= 20 * MB))
+    out.append((f"{s['peak_private_bytes'] / MB:.1f} MB", s["peak_private_bytes"] <= 20 * MB))
+    out.append((f"{s['heard_s']:.1f} s", None))
     stop = player["stop"]
-    out.append((f"{stop['stop_to_silence_median_ms']:.0f} ms (worst {stop['stop_to_silence_ms']:.0f})",
+    out.append((f"{stop['stop_to_silence_median_ms']:.0f} ms ({stop['stop_to_silence_ms']:.0f})",
                 stop["stop_to_silence_ms"] <= 50))
+    out.append((f"{stop['loading_heard_median_ms']:.0f} ms ({stop['loading_heard_ms']:.0f})", None))
     c = player["cycle"]
     out.append((f"{c['cold_ms']:.0f} / {c['warm_ms']:.0f} ms", None))
     out.append((f"{c['cold_cpu_ms']:.1f} / {c['warm_cpu_ms']:.1f} ms", None))
@@ -208,9 +228,11 @@ def table(before, after, floor, sizes):
         (f"peak resident above the idle host, {SHORT_SOUNDS} short sounds ({sizes['short']} decoded)",
          "1.1x decoded"),
         (f"peak private bytes above the idle host, {SHORT_SOUNDS} short sounds", "1.1x decoded"),
-        (f"peak resident above the idle host, playing the {sizes['big']}", "20 MB"),
-        (f"peak private bytes above the idle host, playing the {sizes['big']}", "20 MB"),
+        ("peak resident above the idle host, the streamed file playing", "20 MB"),
+        ("peak private bytes above the idle host, the streamed file playing", "20 MB"),
+        (f"the streamed file heard in the {STREAM_HEARD_SECONDS} s of capture from its call", ""),
         (f"stop to silence while a file of {sizes['loading']} loads, median (worst)", "50 ms"),
+        ("that file's call to its sound, median (worst)", ""),
         ("first play after the quiet / while the engine runs: call to sound", ""),
         ("the same: CPU time of the process in the second from the call", ""),
     ]
@@ -249,10 +271,11 @@ def main(build, dist, prefix, out_dir):
     bench = work / "player_bench.exe"
     print("[sound bench] writing the sounds", flush=True)
     write_sounds(work)
-    big = (work / "big.wav").stat().st_size
-    sizes = {"big": f"{big / MB:.0f} MB IMA ADPCM file, {4 * big / MB:.0f} MB decoded",
-             "short": f"{SHORT_SOUNDS * (work / 'short0.wav').stat().st_size / MB:.1f} MB",
-             "loading": f"{4 * (work / 'loading0.wav').stat().st_size / MB:.1f} MB decoded"}
+    short = SHORT_SOUNDS * ((work / "short0.wav").stat().st_size - 44)
+    sizes = {"big": f"{(work / 'big.wav').stat().st_size / MB:.1f} MB IMA ADPCM file, "
+                    f"{decoded_bytes(work / 'big.wav') / MB:.1f} MB decoded",
+             "short": f"{short / MB:.1f} MB",
+             "loading": f"{decoded_bytes(work / 'loading0.wav') / MB:.1f} MB decoded"}
     try:
         results = {name: [] for name in players}
         floor = []
