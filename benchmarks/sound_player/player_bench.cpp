@@ -211,11 +211,19 @@ int threads(char** argv) {
 
 // Memory above the host as it was idle, with the engine running: the
 // private bytes at their peak and at the end, and the resident peak.
+// The watching thread is made first, so that its own stack is part of the
+// idle host.
 struct memory_watch {
-    std::size_t private_idle = private_bytes();
-    std::size_t resident_idle = working_set_bytes();
     private_peak peak;
-    memory_watch() { start_private_peak(peak); }
+    std::size_t private_idle = 0;
+    std::size_t resident_idle = 0;
+    memory_watch() {
+        start_private_peak(peak);
+        Sleep(50);
+        private_idle = private_bytes();
+        resident_idle = working_set_bytes();
+        peak.peak = private_idle;
+    }
     void print(const char* what, double decoded) {
         const double peak_private = static_cast<double>(stop_private_peak(peak)) - private_idle;
         const double end_private = static_cast<double>(private_bytes()) - private_idle;
