@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "player_rules.h"
+#include "player_thread_win32.h"
 #include "request_queue.h"
 
 namespace {
@@ -35,6 +36,21 @@ bool take_request() {
     ReleaseSRWLockExclusive(&lock);
     return got;
 }
+
+}  // namespace
+
+// The engine's callbacks: the thread looks at the engine when it wakes.
+void wake_player_thread() { WakeConditionVariable(&wake); }
+
+bool take_urgent_request(player_request& request) {
+    AcquireSRWLockExclusive(&lock);
+    const bool urgent = waiting.count > 0 && waiting.slots[waiting.first].kind != request_kind::play &&
+                        pop_request(waiting, request);
+    ReleaseSRWLockExclusive(&lock);
+    return urgent;
+}
+
+namespace {
 
 // Returns at the next request, or after `ms` when none comes.
 void wait_for_request(DWORD ms) {

@@ -1,6 +1,7 @@
 // The machine's side of the player on Windows, all of it on the player's
-// thread: files through the wide API, samples in the process heap, the
-// refusal log beside the DLL, and ADPCM through the system's ACM codecs.
+// thread: files through the wide API, read at an offset, samples in the
+// process heap, the log beside the DLL, and ADPCM, u-law and a-law through
+// the system's ACM codecs.
 #include <windows.h>
 #include <mmreg.h>
 #include <msacm.h>
@@ -60,16 +61,22 @@ const char* stamp_sound_file(const char* path, file_stamp& stamp) {
     return nullptr;
 }
 
-const char* read_sound_file(const char* path, std::uint8_t* into, std::size_t size) {
+const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
     if (!resolve(path)) return "path cannot be resolved";
     HANDLE file = open_for_reading();
     if (file == INVALID_HANDLE_VALUE) return open_failure();
     std::size_t done = 0;
     const char* failure = nullptr;
     while (done < size && !failure) {
+        // A synchronous handle reads at the OVERLAPPED's offset and waits.
+        OVERLAPPED at = {};
+        const std::uint64_t from = offset + done;
+        at.Offset = static_cast<DWORD>(from);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
         DWORD chunk = size - done > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size - done);
         DWORD got = 0;
-        if (!ReadFile(file, into + done, chunk, &got, nullptr)) failure = "read error";
+        if (!ReadFile(file, into + done, chunk, &got, &at))
+            failure = GetLastError() == ERROR_HANDLE_EOF ? "file changed while read" : "read error";
         else if (got == 0) failure = "file changed while read";
         done += got;
     }
@@ -77,38 +84,37 @@ const char* read_sound_file(const char* path, std::uint8_t* into, std::size_t si
     return failure;
 }
 
-void* take_sample_memory(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); }
-
-void* shrink_sample_memory(void* block, std::size_t bytes) {
-    void* smaller = HeapReAlloc(GetProcessHeap(), HEAP_REALLOC_IN_PLACE_ONLY, block, bytes ? bytes : 1);
-    return smaller ? smaller : block;
-}
+void* take_sample_memory(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes ? bytes : 1); }
 
 void give_back_sample_memory(void* block) {
     if (block) HeapFree(GetProcessHeap(), 0, block);
 }
 
-void note_refused_file(const char* path, const char* reason) {
+namespace {
+
+// The log a maker made beside the DLL, opened to append; null when there is none.
+HANDLE open_log() {
     HMODULE self = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&note_refused_file), &self))
-        return;
+                            reinterpret_cast<LPCWSTR>(&open_log), &self))
+        return nullptr;
     DWORD length = GetModuleFileNameW(self, folder, long_path - 16);
-    if (length == 0 || length >= long_path - 16) return;
+    if (length == 0 || length >= long_path - 16) return nullptr;
     while (length > 0 && folder[length - 1] != L'\\') --length;
     std::memcpy(folder + length, L"GaugeSound.log", sizeof L"GaugeSound.log");
-    // Only a log that the maker made is written to.
     HANDLE log = CreateFileW(folder, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return;
-    static char line[long_path * 3 + 256];
-    int used = 0;
-    if (resolve(path))
-        used = WideCharToMultiByte(CP_UTF8, 0, resolved, -1, line, sizeof line - 256, nullptr, nullptr);
-    if (used > 0) --used;  // the terminator
-    const char* parts[] = {": ", reason, "\r\n"};
+    return log == INVALID_HANDLE_VALUE ? nullptr : log;
+}
+
+char line[long_path * 3 + 256];
+
+// Writes `line`, its first `used` bytes, then the parts and the line's end.
+void write_line(HANDLE log, int used, const char* first, const char* second) {
+    const char* parts[] = {first, second, "\r\n"};
     for (const char* part : parts) {
         std::size_t n = std::strlen(part);
+        if (n > 100) n = 100;  // the reasons and events are short; the room left is 256
         std::memcpy(line + used, part, n);
         used += static_cast<int>(n);
     }
@@ -117,52 +123,58 @@ void note_refused_file(const char* path, const char* reason) {
     CloseHandle(log);
 }
 
+}  // namespace
+
+void note_refused_file(const char* path, const char* reason) {
+    HANDLE log = open_log();
+    if (!log) return;
+    int used = 0;
+    if (resolve(path))
+        used = WideCharToMultiByte(CP_UTF8, 0, resolved, -1, line, sizeof line - 256, nullptr, nullptr);
+    if (used > 0) --used;  // the terminator
+    write_line(log, used, ": ", reason);
+}
+
+void note_engine_event(const char* what) {
+    if (HANDLE log = open_log()) write_line(log, 0, "audio engine: ", what);
+}
+
 std::uint32_t player_clock_ms() { return GetTickCount(); }
 
-const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* data, decoded_samples& out) {
-    WAVEFORMATEX pcm = {};
-    pcm.wFormatTag = WAVE_FORMAT_PCM;
-    pcm.nChannels = layout.channels;
-    pcm.nSamplesPerSec = layout.frames_per_second;
-    pcm.wBitsPerSample = 16;
-    pcm.nBlockAlign = static_cast<WORD>(layout.channels * 2);
-    pcm.nAvgBytesPerSec = pcm.nSamplesPerSec * pcm.nBlockAlign;
+// Each piece through a stream of its own, opened with START and END: ADPCM
+// blocks and G.711 bytes decode alone, so no state is carried between pieces.
+const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* blocks, std::size_t block_bytes,
+                          std::uint8_t* into, std::size_t capacity, std::size_t& produced) {
+    produced = 0;
+    std::uint8_t source_format[format_capacity];
+    std::memcpy(source_format, layout.format, layout.format_bytes);
+    auto* source = reinterpret_cast<WAVEFORMATEX*>(source_format);
+    if (layout.encoding == sample_encoding::a_law || layout.encoding == sample_encoding::mu_law) {
+        // What the G.711 codec checks, whatever the file's writer put there.
+        source->nBlockAlign = layout.channels;
+        source->nAvgBytesPerSec = layout.frames_per_second * layout.channels;
+        source->cbSize = 0;
+    }
+    auto* pcm = reinterpret_cast<WAVEFORMATEX*>(const_cast<std::uint8_t*>(layout.playable_format));
     HACMSTREAM stream = nullptr;
-    auto* source = reinterpret_cast<WAVEFORMATEX*>(const_cast<std::uint8_t*>(layout.format));
-    if (acmStreamOpen(&stream, nullptr, source, &pcm, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) != 0)
-        return "no codec decodes its ADPCM";
-    DWORD source_bytes = static_cast<DWORD>(layout.data_bytes);
-    DWORD most = 0;
+    if (acmStreamOpen(&stream, nullptr, source, pcm, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) != 0)
+        return "no codec decodes its encoding";
+    ACMSTREAMHEADER header = {};
+    header.cbStruct = sizeof header;
+    header.pbSrc = const_cast<std::uint8_t*>(blocks);
+    header.cbSrcLength = static_cast<DWORD>(block_bytes);
+    header.pbDst = into;
+    header.cbDstLength = static_cast<DWORD>(capacity);
     const char* failure = nullptr;
-    if (acmStreamSize(stream, source_bytes, &most, ACM_STREAMSIZEF_SOURCE) != 0 || most == 0) {
-        failure = "the codec cannot size its ADPCM";
-    } else if (!(out.samples = static_cast<std::uint8_t*>(take_sample_memory(most)))) {
-        failure = "out of memory";
+    if (acmStreamPrepareHeader(stream, &header, 0) != 0) {
+        failure = "the codec refuses its samples";
     } else {
-        ACMSTREAMHEADER header = {};
-        header.cbStruct = sizeof header;
-        header.pbSrc = const_cast<std::uint8_t*>(data);
-        header.cbSrcLength = source_bytes;
-        header.pbDst = out.samples;
-        header.cbDstLength = most;
-        if (acmStreamPrepareHeader(stream, &header, 0) != 0) {
-            failure = "the codec refuses its ADPCM";
-        } else {
-            if (acmStreamConvert(stream, &header, ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START |
-                                                      ACM_STREAMCONVERTF_END) != 0 ||
-                header.cbDstLengthUsed == 0)
-                failure = "the codec cannot decode its ADPCM";
-            out.sample_bytes = header.cbDstLengthUsed - header.cbDstLengthUsed % pcm.nBlockAlign;
-            acmStreamUnprepareHeader(stream, &header, 0);
-        }
-        if (failure) {
-            give_back_sample_memory(out.samples);
-            out.samples = nullptr;
-        } else {
-            out.samples = static_cast<std::uint8_t*>(shrink_sample_memory(out.samples, out.sample_bytes));
-            std::memcpy(out.format, &pcm, sizeof pcm);
-            out.format_bytes = sizeof pcm;
-        }
+        if (acmStreamConvert(stream, &header, ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START |
+                                                  ACM_STREAMCONVERTF_END) != 0)
+            failure = "the codec cannot decode its samples";
+        else
+            produced = header.cbDstLengthUsed;
+        acmStreamUnprepareHeader(stream, &header, 0);
     }
     acmStreamClose(stream, 0);
     return failure;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "sample_reading.h"
+
+const char* const load_cancelled = "load cancelled";
+
 namespace {
 
 void give_back(sound_library& library, kept_sound& sound) {
@@ -21,7 +25,6 @@ kept_sound* least_recent_idle(sound_library& library) {
 
 // Gives back idle sounds, oldest first, until bytes more fit in the bound.
 bool make_room(sound_library& library, std::size_t bytes) {
-    if (bytes > kept_sample_bound) return false;
     while (library.kept_bytes + bytes > kept_sample_bound) {
         kept_sound* oldest = least_recent_idle(library);
         if (!oldest) return false;
@@ -38,62 +41,59 @@ kept_sound* free_entry(sound_library& library) {
     return oldest;
 }
 
-struct loaded {
-    const char* refusal = nullptr;
-    std::uint8_t format[format_capacity];
-    std::size_t format_bytes = 0;
-    std::uint8_t* samples = nullptr;
-    std::size_t sample_bytes = 0;
-};
+// The layout from the file's head, read longer where its chunks ask for it.
+wav_layout read_layout(sound_library& library, const char* path, std::uint64_t file_bytes, const char*& reason) {
+    std::size_t bytes = file_bytes < first_head_bytes ? static_cast<std::size_t>(file_bytes) : first_head_bytes;
+    if ((reason = read_sound_file(path, 0, library.head, bytes))) return {};
+    wav_layout layout = read_wav_layout(library.head, bytes, file_bytes);
+    while (layout.refusal == wav_head_too_short) {
+        bytes = layout.head_wanted;
+        auto* longer = static_cast<std::uint8_t*>(take_sample_memory(bytes));
+        if (!longer) {
+            reason = "out of memory";
+            return {};
+        }
+        reason = read_sound_file(path, 0, longer, bytes);
+        if (!reason) layout = read_wav_layout(longer, bytes, file_bytes);
+        give_back_sample_memory(longer);
+        if (reason) return {};
+    }
+    reason = layout.refusal;
+    return layout;
+}
 
-// Reads and decodes a file; what it gives is in memory of its own.
-loaded load(sound_library& library, const char* path, std::size_t size) {
-    loaded result;
-    if (!make_room(library, size)) {
-        result.refusal = "too large for the memory kept for sounds";
-        return result;
+// Reads and decodes the whole sound into `into`, of layout.decoded_bytes,
+// in chunks with the watch looked at in between.
+const char* read_whole(const char* path, const wav_layout& layout, std::uint8_t* into, load_watch watch) {
+    std::size_t chunk_blocks = read_chunk_bytes / layout.block_bytes;
+    if (chunk_blocks == 0) chunk_blocks = 1;
+    const std::uint64_t blocks = playable_blocks(layout);
+    std::uint8_t* scratch = nullptr;
+    if (std::size_t bytes = scratch_bytes(layout, chunk_blocks)) {
+        if (!(scratch = static_cast<std::uint8_t*>(take_sample_memory(bytes)))) return "out of memory";
     }
-    auto* bytes = static_cast<std::uint8_t*>(take_sample_memory(size ? size : 1));
-    if (!bytes) {
-        result.refusal = "out of memory";
-        return result;
+    const std::size_t capacity = static_cast<std::size_t>(layout.decoded_bytes);
+    std::size_t done = 0;
+    const char* reason = nullptr;
+    for (std::uint64_t block = 0; block < blocks && !reason;) {
+        if (block > 0 && watch.between_chunks && !watch.between_chunks(watch.context)) {
+            reason = load_cancelled;
+            break;
+        }
+        const std::size_t count =
+            static_cast<std::size_t>(blocks - block < chunk_blocks ? blocks - block : chunk_blocks);
+        std::size_t produced = 0;
+        reason = read_playable(path, layout, block, count, into + done, capacity - done, scratch, produced);
+        done += produced;
+        block += count;
     }
-    if ((result.refusal = read_sound_file(path, bytes, size))) {
-        give_back_sample_memory(bytes);
-        return result;
-    }
-    const wav_layout layout = read_wav_layout(bytes, size);
-    if ((result.refusal = layout.refusal)) {
-        give_back_sample_memory(bytes);
-        return result;
-    }
-    if (layout.encoding == sample_encoding::pcm || layout.encoding == sample_encoding::ieee_float) {
-        std::memcpy(result.format, layout.format, layout.format_bytes);
-        result.format_bytes = layout.format_bytes;
-        std::memmove(bytes, bytes + layout.data_offset, layout.data_bytes);
-        result.samples = static_cast<std::uint8_t*>(shrink_sample_memory(bytes, layout.data_bytes));
-        result.sample_bytes = layout.data_bytes;
-        return result;
-    }
-    decoded_samples decoded;
-    result.refusal = decode_to_pcm(layout, bytes + layout.data_offset, decoded);
-    give_back_sample_memory(bytes);
-    if (result.refusal) return result;
-    if (!make_room(library, decoded.sample_bytes)) {
-        give_back_sample_memory(decoded.samples);
-        result.refusal = "too large for the memory kept for sounds";
-        return result;
-    }
-    std::memcpy(result.format, decoded.format, decoded.format_bytes);
-    result.format_bytes = decoded.format_bytes;
-    result.samples = decoded.samples;
-    result.sample_bytes = decoded.sample_bytes;
-    return result;
+    give_back_sample_memory(scratch);
+    return reason;
 }
 
 }  // namespace
 
-kept_sound* find_sound(sound_library& library, const char* path, const char*& reason) {
+kept_sound* find_sound(sound_library& library, const char* path, const char*& reason, load_watch watch) {
     file_stamp stamp;
     if ((reason = stamp_sound_file(path, stamp))) return nullptr;
     for (kept_sound& sound : library.sounds) {
@@ -106,29 +106,38 @@ kept_sound* find_sound(sound_library& library, const char* path, const char*& re
         if (sound.voices == 0) give_back(library, sound);
         break;
     }
-    if (stamp.size > largest_file) {
-        reason = "file too large";
-        return nullptr;
+    const wav_layout layout = read_layout(library, path, stamp.size, reason);
+    if (reason) return nullptr;
+
+    // Kept where it fits the bounds, else streamed.
+    std::uint8_t* samples = nullptr;
+    std::size_t bytes = 0;
+    if (layout.decoded_bytes <= largest_kept_sound) {
+        bytes = static_cast<std::size_t>(layout.decoded_bytes);
+        if (make_room(library, bytes)) samples = static_cast<std::uint8_t*>(take_sample_memory(bytes));
+        if (samples && (reason = read_whole(path, layout, samples, watch))) {
+            give_back_sample_memory(samples);
+            return nullptr;
+        }
     }
-    loaded sound = load(library, path, static_cast<std::size_t>(stamp.size));
-    if ((reason = sound.refusal)) return nullptr;
+    if (!samples) bytes = 0;
     kept_sound* entry = free_entry(library);
     if (!entry) {
-        give_back_sample_memory(sound.samples);
+        give_back_sample_memory(samples);
         reason = "too many sounds playing";
         return nullptr;
     }
     entry->in_use = true;
     entry->current = true;
+    entry->streamed = samples == nullptr;
     std::strcpy(entry->path, path);
     entry->stamp = stamp;
-    std::memcpy(entry->format, sound.format, sound.format_bytes);
-    entry->format_bytes = sound.format_bytes;
-    entry->samples = sound.samples;
-    entry->sample_bytes = sound.sample_bytes;
+    entry->layout = layout;
+    entry->samples = samples;
+    entry->sample_bytes = bytes;
     entry->voices = 0;
     entry->last_start = ++library.starts;
-    library.kept_bytes += sound.sample_bytes;
+    library.kept_bytes += bytes;
     return entry;
 }
 

@@ -1,5 +1,6 @@
 #include "sound_engine_stand_in.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,7 +9,25 @@ namespace {
 sound_world the_world;
 std::uint64_t next_write_time = 1;
 
+[[noreturn]] void broken(const char* what) {
+    std::fprintf(stderr, "the player broke the platform's contract: %s\n", what);
+    std::abort();
+}
+
+// A voice's handle is its place in `voices`, plus one.
+recorded_voice& voice_of(voice_handle handle) {
+    recorded_voice& voice = the_world.voices.at(reinterpret_cast<std::size_t>(handle) - 1);
+    if (voice.destroyed) broken("a destroyed voice is used");
+    return voice;
+}
+
 }  // namespace
+
+std::string recorded_voice::samples() const {
+    std::string out;
+    for (const queued_piece& piece : pieces) out += piece.bytes;
+    return out;
+}
 
 sound_world& world() { return the_world; }
 
@@ -18,9 +37,18 @@ void put_file(const std::string& path, const std::string& bytes) {
     the_world.files[path] = {bytes, {bytes.size(), next_write_time++}};
 }
 
-std::vector<const recorded_voice*> sounding_voices() {
-    std::vector<const recorded_voice*> out;
-    for (const recorded_voice& voice : the_world.voices)
+void lose_engine() {
+    the_world.engine_lost = true;
+    the_world.event = engine_event::lost;
+}
+
+void request_arrives(const player_request& request, std::size_t after_reads) {
+    the_world.waiting.push_back({after_reads, request});
+}
+
+std::vector<recorded_voice*> sounding_voices() {
+    std::vector<recorded_voice*> out;
+    for (recorded_voice& voice : the_world.voices)
         if (!voice.destroyed && !voice.faded) out.push_back(&voice);
     return out;
 }
@@ -32,28 +60,39 @@ const char* stamp_sound_file(const char* path, file_stamp& stamp) {
     return nullptr;
 }
 
-const char* read_sound_file(const char* path, std::uint8_t* into, std::size_t size) {
+const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
     auto found = the_world.files.find(path);
     if (found == the_world.files.end()) return "file not found";
-    if (found->second.bytes.size() != size) return "file changed while read";
+    const std::string& bytes = found->second.bytes;
+    if (offset > bytes.size() || bytes.size() - offset < size) return "file changed while read";
     ++the_world.file_reads;
-    std::memcpy(into, found->second.bytes.data(), size);
+    the_world.reads.emplace_back(offset, size);
+    std::memcpy(into, bytes.data() + offset, size);
+    if (the_world.file_reads == the_world.lose_after_reads) lose_engine();
     return nullptr;
 }
 
 void* take_sample_memory(std::size_t bytes) {
-    ++the_world.memory_blocks;
-    return std::malloc(bytes);
-}
-
-void* shrink_sample_memory(void* block, std::size_t bytes) {
-    void* smaller = std::realloc(block, bytes ? bytes : 1);
-    return smaller ? smaller : block;
+    void* block = std::malloc(bytes ? bytes : 1);
+    the_world.blocks[block] = bytes;
+    the_world.memory_bytes += bytes;
+    if (the_world.memory_bytes > the_world.peak_memory_bytes) the_world.peak_memory_bytes = the_world.memory_bytes;
+    return block;
 }
 
 void give_back_sample_memory(void* block) {
     if (!block) return;
-    --the_world.memory_blocks;
+    auto found = the_world.blocks.find(block);
+    if (found == the_world.blocks.end()) broken("memory given back that was not taken");
+    const auto* begin = static_cast<const std::uint8_t*>(block);
+    for (const recorded_voice& voice : the_world.voices) {
+        if (voice.destroyed) continue;
+        for (std::size_t i = voice.played; i < voice.pieces.size(); ++i)
+            if (voice.pieces[i].at >= begin && voice.pieces[i].at < begin + found->second)
+                broken("memory given back while a voice plays from it");
+    }
+    the_world.memory_bytes -= found->second;
+    the_world.blocks.erase(found);
     std::free(block);
 }
 
@@ -61,22 +100,40 @@ void note_refused_file(const char* path, const char* reason) {
     the_world.refusals.push_back(std::string(path) + ": " + reason);
 }
 
+void note_engine_event(const char* what) { the_world.engine_notes.push_back(what); }
+
 std::uint32_t player_clock_ms() { return the_world.now_ms; }
 
-// Silence of the decoded length: each block's samples per block, from the
-// format's own field (after cbSize).
-const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t*, decoded_samples& out) {
-    if (!the_world.codecs) return "no codec decodes its ADPCM";
-    std::size_t per_block = layout.format[18] | layout.format[19] << 8;
-    std::size_t frames = layout.data_bytes / layout.block_bytes * per_block;
-    out.sample_bytes = frames * layout.channels * 2;
-    out.samples = static_cast<std::uint8_t*>(take_sample_memory(out.sample_bytes));
-    std::memset(out.samples, 0, out.sample_bytes);
-    std::uint8_t pcm[18] = {1, 0};
-    pcm[2] = static_cast<std::uint8_t>(layout.channels);
-    std::memcpy(out.format, pcm, sizeof pcm);
-    out.format_bytes = sizeof pcm;
+// Tells which samples went where: each decoded ADPCM block is its first
+// byte again and again, for its samples per block (after cbSize) and
+// channels; each G.711 byte becomes a 16-bit sample of that byte twice.
+const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* blocks, std::size_t block_bytes,
+                          std::uint8_t* into, std::size_t capacity, std::size_t& produced) {
+    produced = 0;
+    if (!the_world.codecs) return "no codec decodes its samples";
+    if (block_bytes == 0 || block_bytes % layout.block_bytes != 0) broken("no whole blocks to decode");
+    const bool adpcm = layout.encoding == sample_encoding::ms_adpcm || layout.encoding == sample_encoding::ima_adpcm;
+    if (!adpcm) {
+        for (std::size_t i = 0; i < block_bytes && produced + 2 <= capacity; ++i, produced += 2)
+            into[produced] = into[produced + 1] = blocks[i];
+        return nullptr;
+    }
+    const std::size_t per_block = static_cast<std::size_t>(layout.format[18] | layout.format[19] << 8);
+    const std::size_t out_block = per_block * layout.channels * 2;
+    for (std::size_t at = 0; at < block_bytes && produced + out_block <= capacity; at += layout.block_bytes) {
+        std::memset(into + produced, blocks[at], out_block);
+        produced += out_block;
+    }
     return nullptr;
+}
+
+bool take_urgent_request(player_request& request) {
+    if (the_world.waiting.empty()) return false;
+    const waiting_request& front = the_world.waiting.front();
+    if (front.after_reads > the_world.file_reads || front.request.kind == request_kind::play) return false;
+    request = front.request;
+    the_world.waiting.pop_front();
+    return true;
 }
 
 bool engine_open() {
@@ -84,44 +141,59 @@ bool engine_open() {
     if (!the_world.device) return false;
     ++the_world.engine_opens;
     the_world.engine_is_open = true;
-    the_world.device_changed = false;
     return true;
 }
 
-bool engine_is_stale() {
-    return the_world.engine_is_open && (!the_world.device || the_world.device_changed);
+engine_event engine_check() {
+    const engine_event event = the_world.event;
+    the_world.event = engine_event::none;
+    return event;
 }
 
 void engine_close() {
-    if (!the_world.engine_is_open) return;
+    if (!the_world.engine_is_open) broken("an engine closed that is not open");
     for (const recorded_voice& voice : the_world.voices)
-        if (!voice.destroyed) std::abort();  // the engine's voices go first
+        if (!voice.destroyed) broken("the engine closed before its voices");
     ++the_world.engine_closes;
     the_world.engine_is_open = false;
+    the_world.engine_lost = false;
 }
 
-// A voice's handle is its place in `voices`, plus one.
-voice_handle engine_start(const std::uint8_t* format, std::size_t, const std::uint8_t* samples,
-                          std::size_t sample_bytes, bool repeat) {
-    if (!the_world.engine_is_open) std::abort();
+voice_handle engine_voice(const std::uint8_t* format, std::size_t format_bytes) {
+    if (!the_world.engine_is_open) broken("a voice asked of no engine");
+    if (the_world.engine_lost || the_world.refuses_formats) return nullptr;
     recorded_voice voice;
-    voice.samples.assign(reinterpret_cast<const char*>(samples), sample_bytes);
+    voice.format.assign(reinterpret_cast<const char*>(format), format_bytes);
     voice.format_tag = static_cast<std::uint16_t>(format[0] | format[1] << 8);
-    voice.repeat = repeat;
     the_world.voices.push_back(voice);
     return reinterpret_cast<voice_handle>(the_world.voices.size());
 }
 
-namespace {
-recorded_voice& voice_of(voice_handle handle) {
-    return the_world.voices.at(reinterpret_cast<std::size_t>(handle) - 1);
-}
-}  // namespace
-
-void engine_fade_out(voice_handle voice) { voice_of(voice).faded = true; }
-bool engine_finished(voice_handle voice) { return voice_of(voice).finished; }
-void engine_destroy(voice_handle voice) {
+bool engine_queue(voice_handle voice, const std::uint8_t* samples, std::size_t bytes, bool repeat, bool last) {
     recorded_voice& entry = voice_of(voice);
-    if (entry.destroyed) std::abort();
-    entry.destroyed = true;
+    if (bytes == 0) broken("an empty piece queued");
+    if (!entry.pieces.empty() && entry.pieces.back().last) broken("a piece queued after the last");
+    entry.pieces.push_back({std::string(reinterpret_cast<const char*>(samples), bytes), samples, repeat, last});
+    return true;
 }
+
+bool engine_play(voice_handle voice) {
+    voice_of(voice).playing = true;
+    return true;
+}
+
+std::size_t engine_queued(voice_handle voice) {
+    const recorded_voice& entry = voice_of(voice);
+    return entry.pieces.size() - entry.played;
+}
+
+void engine_fade_out(voice_handle voice) {
+    recorded_voice& entry = voice_of(voice);
+    entry.faded = true;
+    entry.faded_at_reads = the_world.file_reads;
+    if (the_world.fades_end_silent) entry.silent = true;
+}
+
+bool engine_silent(voice_handle voice) { return voice_of(voice).silent; }
+
+void engine_destroy(voice_handle voice) { voice_of(voice).destroyed = true; }

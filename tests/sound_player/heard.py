@@ -65,6 +65,59 @@ def heard(path, pitches):
     return runs(windows(read_capture(path), pitches))
 
 
+SILENT = 2.0 / 32768.0  # a sample at most this far from zero is silence
+SILENCE_GAP = 20 * RATE // 1000  # frames of silence that end a sound
+TAIL = 12 * RATE // 1000  # the frames before silence judged for a click
+STEADY = 300 * RATE // 1000  # the frames of steady sound judged before them
+ENVELOPE = 2 * RATE // 1000  # a window longer than the period of the tones judged
+
+
+def endings(frames):
+    """Every place where sound gives way to silence (at least SILENCE_GAP
+    frames of it), as a dict: `at` (the frame after the last sound),
+    `tail_step` (the largest sample-to-sample step over the TAIL frames
+    before), `steady_step` (the largest step of the STEADY frames of sound
+    before the last 30 ms: the sound's own) and `fade_ms` (from the first
+    frame whose envelope falls under 90% of the steady one, to silence).
+    A click is a step larger than the sound's own; a fade leaves none."""
+    sounding = numpy.abs(frames) > SILENT
+    found = []
+    n = len(frames)
+    loud = numpy.flatnonzero(sounding)
+    if len(loud) == 0:
+        return found
+    # The last sounding frame of each run of sound followed by a long gap.
+    gaps = numpy.flatnonzero(numpy.diff(loud) > SILENCE_GAP)
+    lasts = list(loud[gaps])
+    if n - loud[-1] > SILENCE_GAP:
+        lasts.append(loud[-1])
+    for last in lasts:
+        at = int(last) + 1
+        steps = numpy.abs(numpy.diff(frames[max(0, at - TAIL - 1) : at + 1]))
+        steady_end = at - 30 * RATE // 1000
+        steady = frames[max(0, steady_end - STEADY) : max(0, steady_end)]
+        steady_step = float(numpy.max(numpy.abs(numpy.diff(steady)))) if len(steady) > 1 else 0.0
+        steady_peak = float(numpy.max(numpy.abs(steady))) if len(steady) else 0.0
+        # The envelope: the largest magnitude over the ENVELOPE frames up to each frame.
+        start = max(0, at - RATE)
+        window = numpy.abs(frames[start:at])
+        fade_from = at
+        if len(window) >= ENVELOPE:
+            envelope = numpy.lib.stride_tricks.sliding_window_view(window, ENVELOPE).max(axis=1)
+            full = numpy.flatnonzero(envelope >= 0.9 * steady_peak)
+            if len(full):
+                fade_from = start + int(full[-1]) + ENVELOPE
+        found.append({"at": at, "tail_step": float(numpy.max(steps)) if len(steps) else 0.0,
+                      "steady_step": steady_step, "fade_ms": (at - fade_from) * 1000.0 / RATE})
+    return found
+
+
+def describe_endings(found):
+    return "; ".join(f"at {e['at'] / RATE:.3f} s: step {e['tail_step']:.4f} against {e['steady_step']:.4f}"
+                     f" ({e['tail_step'] / e['steady_step'] if e['steady_step'] else float('inf'):.2f}x),"
+                     f" fade {e['fade_ms']:.1f} ms" for e in found)
+
+
 def describe(sequence):
     return ", ".join(f"{label} x{count}" for label, count in sequence)
 

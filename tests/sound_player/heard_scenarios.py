@@ -9,6 +9,7 @@ frames, never in wall-clock time), and quiet at the end.
 The capture's ALSA configuration is the scenario's own: Wine runs with
 HOME set to a folder holding its .asoundrc, in the prefix given."""
 
+import math
 import os
 import shutil
 import subprocess
@@ -289,9 +290,254 @@ def chimebox(f, dist, build, prefix, source):
                                        (p[3], 50, None), QUIET])
 
 
+def riff_size_36(f, dist, build, prefix, source):
+    """A writer that never went back to fix the RIFF size leaves 36, as if
+    the data chunk were empty: the data chunk's own size says what plays."""
+    import struct
+    path = f.sound("sound\\short_riff.wav", pitch(0))
+    data = bytearray(path.read_bytes())
+    data[4:8] = struct.pack("<I", 36)
+    path.write_bytes(bytes(data))
+    host(f, dist, build, prefix, ["load", "play", "sound\\short_riff.wav", "-", 0, "wait", 700])
+    expect_heard(f, [pitch(0)], [once(pitch(0)), QUIET])
+
+
+def g711_tones(f, dist, build, prefix, source):
+    """u-law and a-law, as sox writes them, through the system's G.711 codec."""
+    steps = ["load"]
+    for i, encoding in enumerate(("u-law", "a-law")):
+        path = f.root / "sound" / f"{encoding}.wav"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-e", encoding, str(path), "synth", str(ONCE),
+                        "sine", str(pitch(i)), "vol", "0.8"], check=True)
+        steps += ["play", f"sound\\{encoding}.wav", "-", 0, "wait", 700]
+    host(f, dist, build, prefix, steps)
+    expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, once(pitch(1)), QUIET])
+
+
+def adpcm_fact_loop(f, dist, build, prefix, source):
+    """A looped IMA ADPCM file whose last block sox pads: it loops at the
+    fact chunk's length, the padding left out. The tone changes pitch
+    halfway, so the capture shows each round's start."""
+    import struct
+    import numpy
+    rate, spb = 8000, 505  # sox's mono IMA ADPCM blocks of 256 bytes
+    frames = 9 * spb + 1  # the last block holds one frame and 504 of padding: 63 ms
+    n = numpy.arange(frames)
+    tone = numpy.where(n < frames // 2, numpy.sin(2 * numpy.pi * pitch(0) * n / rate),
+                       numpy.sin(2 * numpy.pi * pitch(2) * n / rate))
+    pcm = f.root / "loop_pcm.wav"
+    samples = (0.8 * 32767 * tone).astype("<i2").tobytes()
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+    body = b"fmt " + struct.pack("<I", 16) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    pcm.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
+    loop = f.root / "sound" / "loop.wav"
+    loop.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["sox", str(pcm), "-e", "ima-adpcm", str(loop)], check=True)
+    data, chunks = test_sounds.wav_chunks(loop)
+    fmt_at = chunks["fmt "][0]
+    block = struct.unpack("<H", data[fmt_at + 12:fmt_at + 14])[0]
+    per_block = struct.unpack("<H", data[fmt_at + 18:fmt_at + 20])[0]
+    fact = struct.unpack("<I", data[chunks["fact"][0]:][:4])[0]
+    padded = chunks["data"][1] // block * per_block
+    print(f"sox: blocks of {per_block} frames, fact {fact}, {padded} frames in its blocks")
+    if fact != frames or per_block != spb or padded - fact != spb - 1:
+        sys.exit("sox did not write the file this scenario needs")
+    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "wait", 5000, "stop", "L",
+                                  "wait", 400])
+    runs = heard.heard(f.capture, [WARM_UP, pitch(0), pitch(2)])
+    print("heard:", heard.describe(runs))
+    # Where each round starts: the first pitch after the second, in windows.
+    starts, at = [], 0
+    for (label, count), previous in zip(runs, [None] + runs[:-1]):
+        if label == pitch(0) and previous is not None and previous[0] == pitch(2):
+            starts.append(at)
+        at += count
+    if len(starts) < 5:
+        sys.exit(f"{len(starts)} rounds heard, expected at least 5")
+    period = (starts[-1] - starts[0]) / (len(starts) - 1)
+    wanted, with_padding = fact / rate * 100, padded / rate * 100
+    print(f"a round: {period:.2f} windows; the fact's length {wanted:.2f}, with the padding {with_padding:.2f}")
+    if abs(period - wanted) > 1.0:
+        sys.exit("the loop is not the fact chunk's length")
+
+
+def streamed_large_adpcm(f, dist, build, prefix, source):
+    """A 95 MB IMA ADPCM file, its blocks made by sox: streamed while it
+    plays, heard as its tone, with the host's peak memory growing far less
+    than the file; a sound after it plays too. The file is deleted after."""
+    import struct
+    f.sound("sound\\after.wav", pitch(3))
+    segment = f.root / "segment.wav"
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-e", "ima-adpcm", str(segment), "synth", "12",
+                    "sine", str(pitch(1)), "vol", "0.8"], check=True)
+    data, chunks = test_sounds.wav_chunks(segment)
+    fmt_at, fmt_size = chunks["fmt "]
+    block = struct.unpack("<H", data[fmt_at + 12:fmt_at + 14])[0]
+    per_block = struct.unpack("<H", data[fmt_at + 18:fmt_at + 20])[0]
+    fact = struct.unpack("<I", data[chunks["fact"][0]:][:4])[0]
+    data_at, _ = chunks["data"]
+    whole = data[data_at:data_at + fact // per_block * block]  # no padded block
+    copies = 95 * 1024 * 1024 // len(whole)
+    large = f.root / "sound" / "large.wav"
+    fmt = b"fmt " + struct.pack("<I", fmt_size) + data[fmt_at:fmt_at + fmt_size]
+    fact_chunk = b"fact" + struct.pack("<I", 4) + struct.pack("<I", copies * (len(whole) // block) * per_block)
+    with open(large, "wb") as out:
+        size = len(fmt) + len(fact_chunk) + 8 + copies * len(whole)
+        out.write(b"RIFF" + struct.pack("<I", 4 + size) + b"WAVE" + fmt + fact_chunk)
+        out.write(b"data" + struct.pack("<I", copies * len(whole)))
+        for _ in range(copies):
+            out.write(whole)
+    segment.unlink()
+    print(f"large.wav: {large.stat().st_size} bytes")
+    try:
+        out = host(f, dist, build, prefix, ["load", "memory", "play", "sound\\large.wav", "L", 1, "wait", 2500,
+                                            "memory", "stop", "L", "wait", 400,
+                                            "play", "sound\\after.wav", "-", 0, "wait", 700])
+    finally:
+        large.unlink()
+    peaks = [int(line.split()[1]) for line in out.splitlines() if line.startswith("memory:")]
+    grown = peaks[1] - peaks[0]
+    print(f"peak working set grew by {grown / 1048576:.1f} MB while it played")
+    if grown > 20 * 1024 * 1024:
+        sys.exit("the large file took more than 20 MB: it was not streamed")
+    expect_heard(f, [pitch(1), pitch(3)], [(pitch(1), 200, None), QUIET, once(pitch(3)), QUIET])
+
+
+def streamed_loop(f, dist, build, prefix, source):
+    """A loop too large to keep (8 channels of 192 kHz, 17 MB), streamed:
+    it comes round to its start without a gap. Its tone has whole cycles,
+    so a gap at the seam or between pieces shows as a dip in the level."""
+    import struct
+    import numpy
+    rate, channels, seconds, hz = 192000, 8, 5.6, 500.0
+    n = numpy.arange(int(rate * seconds))
+    one = (0.8 * 32767 * numpy.sin(2 * numpy.pi * hz * n / rate)).astype("<i2")
+    samples = numpy.repeat(one, channels).tobytes()
+    block = 2 * channels
+    extra = struct.pack("<HIH", 16, (1 << channels) - 1, 1) + bytes.fromhex("000000001000800000aa00389b71")
+    fmt = struct.pack("<HHIIHHH", 0xFFFE, channels, rate, rate * block, block, 16, len(extra)) + extra
+    body = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    path = f.root / "sound" / "loop.wav"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
+    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "wait", 8000, "stop", "L",
+                                  "wait", 400])
+    frames = heard.read_capture(f.capture)
+    labels = heard.windows(frames, [WARM_UP, hz])
+    sounding = [i for i, label in enumerate(labels) if label == hz]
+    if not sounding or len(sounding) < 700:
+        sys.exit(f"{len(sounding)} windows of the loop heard, expected 700 or more")
+    first, last = sounding[0], sounding[-1]
+    inside = labels[first:last + 1]
+    if any(label != hz for label in inside):
+        sys.exit("the loop was not heard without a break: " + heard.describe(heard.runs(inside, shortest=1)))
+    levels = [numpy.sqrt(numpy.mean(frames[i * heard.WINDOW:(i + 1) * heard.WINDOW] ** 2))
+              for i in range(first + 2, last - 1)]
+    median = float(numpy.median(levels))
+    lowest = min(levels)
+    print(f"{len(inside)} windows; level median {median:.4f}, lowest {lowest:.4f}")
+    if lowest < 0.8 * median:
+        sys.exit("a dip in the level: a gap in the stream")
+
+
+CLICK_PITCH = 997.0  # its period does not divide the engine's 480-frame pass
+CLICK_RATIO = 1.05  # the largest step before silence, against the tone's own
+FADE_MOST_MS = 100.0
+
+
+def write_lead_in_tone(path, pitch_hz, lead_seconds, seconds):
+    """16-bit stereo at 48 kHz: lead_seconds of silence, then the tone."""
+    import struct
+
+    rate = 48000
+    frames = bytearray(4 * int(lead_seconds * rate))
+    for n in range(int(seconds * rate)):
+        value = int(round(0.8 * 32767 * math.sin(2 * math.pi * pitch_hz * n / rate)))
+        frames += struct.pack("<hh", value, value)
+    fmt = struct.pack("<HHIIHH", 1, 2, rate, rate * 4, 4, 16)
+    chunks = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(frames)) + frames
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks)
+
+
+def expect_click_free(f, count, skip=0):
+    """The capture's endings after the first `skip`: `count` of them, each
+    without a step larger than CLICK_RATIO times the tone's own in its last
+    12 ms, and silent within FADE_MOST_MS of the fade's start."""
+    if not heard.capture_files(f.capture):
+        sys.exit("nothing reached the device")
+    found = heard.endings(heard.read_capture(f.capture))
+    print("endings:", heard.describe_endings(found))
+    found = found[skip:]
+    if len(found) != count:
+        sys.exit(f"{len(found)} endings, expected {count}")
+    for ending in found:
+        if ending["steady_step"] == 0 or ending["tail_step"] > CLICK_RATIO * ending["steady_step"]:
+            sys.exit(f"a click at {ending['at'] / heard.RATE:.3f} s: a step of {ending['tail_step']:.4f}, "
+                     f"the tone's own {ending['steady_step']:.4f}")
+        if ending["fade_ms"] > FADE_MOST_MS:
+            sys.exit(f"at {ending['at'] / heard.RATE:.3f} s: silent {ending['fade_ms']:.1f} ms after the fade began")
+
+
+def stops_without_click(f, dist, build, prefix, source):
+    """A looped 997 Hz tone stopped at three delays (three places in a
+    pass), replaced under its name by one that starts after 50 ms of
+    silence, and two loops ended by a stop of all: each fades to silence
+    without a step larger than the tone's own."""
+    f.sound("sound\\loop.wav", CLICK_PITCH, seconds=1.0, encoding="pcm24")  # 997 whole waves at 48 kHz
+    write_lead_in_tone(f.root / "sound" / "late.wav", CLICK_PITCH, 0.05, 0.9)
+    steps = ["load"]
+    for delay in (400, 433, 467):
+        steps += ["play", "sound\\loop.wav", "L", 1, "wait", delay, "stop", "L", "wait", 300]
+    steps += ["play", "sound\\loop.wav", "L", 1, "wait", 450, "play", "sound\\late.wav", "L", 1, "wait", 450,
+              "stop", "L", "wait", 300,
+              "play", "sound\\loop.wav", "L", 1, "wait", 120, "play", "sound\\loop.wav", "-", 1, "wait", 450,
+              "terminate", "wait", 300]
+    host(f, dist, build, prefix, steps)
+    # The warm-up's own end comes first.
+    expect_click_free(f, 6, skip=1)
+
+
+def engine_fades(f, dist, build, prefix, source):
+    """The engine alone (engine_probe): the same fades as stops_without_click."""
+    shutil.copy(Path(build) / "tests" / "sound_player" / "engine_probe.exe", f.root)
+    run_wine(f, prefix, [str(f.root / "engine_probe.exe")])
+    expect_click_free(f, 6)
+
+
+def engine_fades_xaudio27(f, dist, build, prefix, source):
+    """As engine_fades, with XAudio2 2.9 and 2.8 missing: through 2.7's COM class."""
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
+    engine_fades(f, dist, build, prefix, source)
+
+
+def encodings_xaudio27(f, dist, build, prefix, source):
+    """Every encoding heard through XAudio2 2.7, as Windows 7 has it."""
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
+    encodings(f, dist, build, prefix, source)
+
+
+def engine_from_system_folder(f, dist, build, prefix, source):
+    """A DLL that is not XAudio2 lies beside the program under the names
+    of 2.9 and 2.8, and Wine is told to prefer such DLLs to its own: the
+    engine still comes from the system folder, and the fades are heard."""
+    for name in ("xaudio2_9.dll", "xaudio2_8.dll"):
+        shutil.copy(Path(build) / "tests" / "sound_player" / "not_xaudio2.dll", f.root / name)
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=n,b;xaudio2_8=n,b"
+    engine_fades(f, dist, build, prefix, source)
+
+
+def stops_without_click_xaudio27(f, dist, build, prefix, source):
+    """As stops_without_click, the player on XAudio2 2.7."""
+    os.environ["WINEDLLOVERRIDES"] = "xaudio2_9=d;xaudio2_8=d"
+    stops_without_click(f, dist, build, prefix, source)
+
+
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in
-             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox")}
+             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox",
+              "write_lead_in_tone", "expect_click_free")}
 
 
 def main():

@@ -10,9 +10,11 @@
 //   wait MS                Sleep
 //   threads                prints how many threads the process has
 //   copy FROM TO           replaces a file, as a maker who edits a sound does
+//   memory                 prints the process's peak working set, in bytes
 // At the end it prints whether the DLL is still mapped. Exit status 0, or
 // 1 with a line "FAILED: ..." on standard output.
 #include <windows.h>
+#include <psapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -115,6 +117,12 @@ int main(int argc, char** argv) {
             next();
             next();
             if (!CopyFileW(wide[i - 1], wide[i], FALSE)) fail("copy: error " + std::to_string(GetLastError()));
+        } else if (step == "memory") {
+            PROCESS_MEMORY_COUNTERS counters = {};
+            counters.cb = sizeof counters;
+            if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+                fail("memory: error " + std::to_string(GetLastError()));
+            std::printf("memory: %lu\n", static_cast<unsigned long>(counters.PeakWorkingSetSize));
         } else if (step == "threads") {
             std::printf("threads: %d\n", thread_count());
         } else {

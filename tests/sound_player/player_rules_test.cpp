@@ -1,6 +1,7 @@
 // What sounds after each request, against the stand-in engine: once and
-// repeat, replace by name, stop, terminate, files that cannot play, and a
-// device that is missing, lost or changed.
+// repeat, replace by name, stop, terminate, fades, files that cannot play,
+// streamed sounds, stops that arrive while a file is read, and an engine
+// that is missing, lost or whose default device changed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,24 @@ std::string tone_file(char fill, std::size_t bytes = 64) {
     return riff(pcm_fmt(1, 8000, 16) + chunk("data", samples(bytes, fill)));
 }
 
+// A long IMA ADPCM file (mono, 22.05 kHz, blocks of 505 frames), too long
+// to be kept decoded: block k is filled with block_fill(k), which the
+// stand-in's codec repeats for each of its decoded bytes.
+constexpr std::size_t long_blocks = 17000;
+constexpr std::uint32_t long_frames = long_blocks * 505 - 200;  // the fact: the last block in part
+char block_fill(std::size_t k) { return static_cast<char>('A' + k % 26); }
+std::string long_adpcm_file() {
+    std::string data;
+    for (std::size_t k = 0; k < long_blocks; ++k) data += samples(256, block_fill(k));
+    return riff(ima_fmt(1, 22050, 256) + chunk("fact", le32(long_frames)) + chunk("data", data));
+}
+// What the long file plays, from its start.
+std::string long_adpcm_decoded() {
+    std::string out;
+    for (std::size_t k = 0; k < long_blocks; ++k) out += samples(1010, block_fill(k));
+    return out.substr(0, 2u * long_frames);
+}
+
 class PlayerRules : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,49 +46,63 @@ protected:
     }
     void TearDown() override {
         close_player(*player);
-        forget_idle_sounds(player->library);
-        EXPECT_EQ(world().memory_blocks, 0u);
+        EXPECT_EQ(memory_blocks(), 0u) << "close_player gives every sound back";
     }
 
-    void play(const char* path, const char* name, int mode) {
+    static player_request play_request(const char* path, const char* name, int mode) {
         player_request request;
-        if (make_play_request(path, name, mode, request)) apply_request(*player, request);
+        make_play_request(path, name, mode, request);
+        return request;
     }
+    static player_request stop_request(const char* name) {
+        player_request request;
+        make_stop_request(name, request);
+        return request;
+    }
+    static player_request terminate_request() {
+        player_request request;
+        make_terminate_request(request);
+        return request;
+    }
+    void play(const char* path, const char* name, int mode) { apply_request(*player, play_request(path, name, mode)); }
     void stop(const char* name) {
         player_request request;
         if (make_stop_request(name, request)) apply_request(*player, request);
     }
-    void terminate() {
-        player_request request;
-        make_terminate_request(request);
-        apply_request(*player, request);
-    }
+    void terminate() { apply_request(*player, terminate_request()); }
     // Lets time pass and the player collect what ended.
-    bool later(std::uint32_t ms = fade_ms) {
+    bool later(std::uint32_t ms = 10) {
         world().now_ms += ms;
         return advance_voices(*player);
     }
     // The first letter of the samples of each voice that sounds.
     std::string heard() const {
         std::string out;
-        for (const recorded_voice* voice : sounding_voices()) out += voice->samples[0];
+        for (const recorded_voice* voice : sounding_voices()) out += voice->samples()[0];
         return out;
     }
+    // Every piece a voice had queued is played.
+    static void play_out(recorded_voice& voice) { voice.played = voice.pieces.size(); }
 
     std::unique_ptr<player_state> player = std::make_unique<player_state>();
 };
 
-TEST_F(PlayerRules, ModeOneRepeatsAndAnyOtherModePlaysOnce) {
+TEST_F(PlayerRules, AKeptSoundIsOnePieceRepeatingForModeOneAndPlayedOnceOtherwise) {
     struct { int mode; bool repeat; } modes[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {3, false}};
     for (const auto& m : modes) {
         play("a.wav", "", m.mode);
         ASSERT_FALSE(world().voices.empty());
-        EXPECT_EQ(world().voices.back().repeat, m.repeat) << "mode " << m.mode;
-        EXPECT_EQ(world().voices.back().samples, samples(64, 'a'));
+        const recorded_voice& voice = world().voices.back();
+        ASSERT_EQ(voice.pieces.size(), 1u) << "mode " << m.mode;
+        EXPECT_EQ(voice.pieces[0].repeat, m.repeat) << "mode " << m.mode;
+        EXPECT_TRUE(voice.pieces[0].last);
+        EXPECT_TRUE(voice.playing);
+        EXPECT_EQ(voice.samples(), samples(64, 'a'));
     }
 }
 
-TEST_F(PlayerRules, OnlyVoicesThatMayEndByThemselvesAreWatched) {
+TEST_F(PlayerRules, OnlyVoicesThatMayEndByThemselvesOrNeedSamplesAreWatched) {
+    put_file("long.wav", long_adpcm_file());
     EXPECT_FALSE(voices_to_watch(*player));
     play("a.wav", "A", 1);
     play("b.wav", "B", 1);
@@ -78,6 +111,10 @@ TEST_F(PlayerRules, OnlyVoicesThatMayEndByThemselvesAreWatched) {
     EXPECT_TRUE(voices_to_watch(*player)) << "a fade ends by itself";
     later();
     EXPECT_FALSE(voices_to_watch(*player));
+    play("long.wav", "L", 1);
+    EXPECT_TRUE(voices_to_watch(*player)) << "a streamed loop needs its pieces";
+    stop("L");
+    later();
     play("c.wav", "", 0);
     EXPECT_TRUE(voices_to_watch(*player)) << "a sound played once ends by itself";
 }
@@ -85,7 +122,7 @@ TEST_F(PlayerRules, OnlyVoicesThatMayEndByThemselvesAreWatched) {
 TEST_F(PlayerRules, ASoundPlayedOnceGoesAtItsEnd) {
     play("a.wav", "A", 0);
     EXPECT_TRUE(later());
-    world().voices[0].finished = true;
+    play_out(world().voices[0]);
     EXPECT_FALSE(later());
     EXPECT_TRUE(world().voices[0].destroyed);
     EXPECT_FALSE(world().voices[0].faded) << "it ended by itself";
@@ -110,19 +147,24 @@ TEST_F(PlayerRules, SoundsWithoutANameNeverReplaceEachOther) {
     EXPECT_EQ(heard(), "aab");
 }
 
-TEST_F(PlayerRules, StopFadesOnlyThatNameAndThenDestroysIt) {
+TEST_F(PlayerRules, AFadeEndsWhenTheEngineIsSilentOrAfterTheLongestWait) {
+    world().fades_end_silent = false;
     play("a.wav", "A", 1);
     play("b.wav", "B", 1);
     play("c.wav", "", 1);
     stop("A");
-    EXPECT_EQ(heard(), "bc");
+    stop("B");
+    EXPECT_EQ(heard(), "c");
     EXPECT_TRUE(world().voices[0].faded);
+    later(fade_wait_ms - 1);
     EXPECT_FALSE(world().voices[0].destroyed) << "the fade is heard to its end";
-    world().now_ms += fade_ms - 1;
-    advance_voices(*player);
+    world().voices[1].silent = true;
+    later(0);
+    EXPECT_TRUE(world().voices[1].destroyed) << "silent: no need to wait longer";
     EXPECT_FALSE(world().voices[0].destroyed);
     later(1);
-    EXPECT_TRUE(world().voices[0].destroyed);
+    EXPECT_TRUE(world().voices[0].destroyed) << "a fade the engine never reports ends all the same";
+    EXPECT_FALSE(world().voices[2].faded);
 }
 
 TEST_F(PlayerRules, StopOfAnUnknownOrEmptyNameDoesNothing) {
@@ -145,7 +187,7 @@ TEST_F(PlayerRules, TerminateFadesEverySound) {
     EXPECT_EQ(heard(), "a") << "a name is free again after a terminate";
 }
 
-TEST_F(PlayerRules, AFileThatCannotPlayChangesNothingAndIsLogged) {
+TEST_F(PlayerRules, ARequestNotHeardIsLoggedWithItsTrueReasonAndChangesNothing) {
     put_file("broken.wav", "RIFX\x10\0\0\0WAVEjunk");
     put_file("mp3.wav", riff(chunk("fmt ", fmt_body(0x55, 2, 44100, 0, 1)) + chunk("data", samples(8))));
     play("a.wav", "A", 1);
@@ -156,30 +198,151 @@ TEST_F(PlayerRules, AFileThatCannotPlayChangesNothingAndIsLogged) {
         {"mp3.wav", "unsupported encoding"},
     };
     for (const auto& file : bad) play(file.path, "A", 1);
+    world().refuses_formats = true;
+    play("c.wav", "A", 1);
     EXPECT_EQ(heard(), "ab") << "the sound of the name goes on";
-    ASSERT_EQ(world().refusals.size(), std::size(bad));
+    ASSERT_EQ(world().refusals.size(), std::size(bad) + 1);
     for (std::size_t i = 0; i < std::size(bad); ++i)
         EXPECT_EQ(world().refusals[i], std::string(bad[i].path) + ": " + bad[i].reason);
+    EXPECT_EQ(world().refusals.back(), "c.wav: the audio engine refuses its format");
+    EXPECT_TRUE(world().engine_notes.empty());
 }
 
-TEST_F(PlayerRules, AdpcmPlaysItsDecodedSamplesOrIsRefusedWithoutCodecs) {
-    put_file("ima.wav", riff(ima_fmt(1, 22050, 256) + chunk("data", samples(512))));
-    play("ima.wav", "", 0);
-    ASSERT_EQ(world().voices.size(), 1u);
-    EXPECT_EQ(world().voices[0].format_tag, 1) << "PCM";
-    EXPECT_EQ(world().voices[0].samples.size(), 2u * 505 * 2) << "two blocks of 505 frames";
-    close_player(*player);
-    forget_idle_sounds(player->library);
-    player = std::make_unique<player_state>();
-    reset_sound_world();
-    world().codecs = false;
-    put_file("ima.wav", riff(ima_fmt(1, 22050, 256) + chunk("data", samples(512))));
-    play("ima.wav", "", 0);
-    EXPECT_TRUE(world().voices.empty());
+TEST_F(PlayerRules, APlayBeyondTheVoiceLimitIsLogged) {
+    for (std::size_t i = 0; i < voice_capacity; ++i) play("a.wav", "", 1);
+    play("b.wav", "B", 1);
+    EXPECT_EQ(sounding_voices().size(), voice_capacity);
     ASSERT_EQ(world().refusals.size(), 1u);
+    EXPECT_EQ(world().refusals[0], "b.wav: too many sounds playing");
 }
 
-TEST_F(PlayerRules, WithoutADeviceNothingIsReadOrStarted) {
+TEST_F(PlayerRules, DecodedSoundsPlayAsPcmOrAreRefusedWithoutCodecs) {
+    put_file("ima.wav", riff(ima_fmt(1, 22050, 256) + chunk("data", samples(512))));
+    put_file("ulaw.wav", riff(chunk("fmt ", fmt_body(7, 1, 8000, 8, 1)) + chunk("data", samples(30, 'u'))));
+    play("ima.wav", "", 0);
+    play("ulaw.wav", "", 0);
+    ASSERT_EQ(world().voices.size(), 2u);
+    EXPECT_EQ(world().voices[0].format_tag, 1) << "PCM";
+    EXPECT_EQ(world().voices[0].samples().size(), 2u * 505 * 2) << "two blocks of 505 frames";
+    EXPECT_EQ(world().voices[1].format_tag, 1);
+    EXPECT_EQ(world().voices[1].samples(), samples(60, 'u'));
+    close_player(*player);
+    world().codecs = false;
+    play("ima.wav", "", 0);
+    EXPECT_EQ(world().voices.size(), 2u);
+    ASSERT_EQ(world().refusals.size(), 1u);
+    EXPECT_EQ(world().refusals[0], "ima.wav: no codec decodes its samples");
+}
+
+TEST_F(PlayerRules, ALongSoundStreamsInOrderAndLoopsBackWithoutAGap) {
+    put_file("long.wav", long_adpcm_file());
+    const std::string decoded = long_adpcm_decoded();
+    play("long.wav", "L", 1);
+    ASSERT_EQ(world().voices.size(), 1u);
+    recorded_voice& voice = world().voices[0];
+    EXPECT_EQ(voice.pieces.size(), stream_pieces) << "a few pieces queued ahead";
+    EXPECT_TRUE(voice.playing);
+    EXPECT_LT(world().peak_memory_bytes, 64u * 1024) << "a few pieces, not the sound";
+    // Played piece by piece, around the loop's end and on.
+    for (std::size_t queued = 3 * 11110; queued < decoded.size() + 3 * 11110;
+         queued += voice.pieces.back().bytes.size()) {
+        ++voice.played;
+        later();
+        ASSERT_EQ(voice.pieces.size() - voice.played, stream_pieces);
+    }
+    for (const queued_piece& piece : voice.pieces) {
+        EXPECT_FALSE(piece.repeat);
+        EXPECT_FALSE(piece.last);
+        EXPECT_LE(piece.bytes.size(), 11110u) << "about 250 ms of whole blocks";
+    }
+    const std::string heard_samples = voice.samples();
+    EXPECT_EQ(heard_samples.substr(0, decoded.size()), decoded) << "in order, the fact's length";
+    EXPECT_EQ(heard_samples.substr(decoded.size()), decoded.substr(0, heard_samples.size() - decoded.size()))
+        << "from the start again, no gap";
+    EXPECT_LT(world().peak_memory_bytes, 64u * 1024);
+    stop("L");
+    later();
+    EXPECT_TRUE(voice.destroyed);
+    EXPECT_EQ(memory_blocks(), 0u) << "a stopped stream gives its pieces back";
+}
+
+TEST_F(PlayerRules, AStreamPlayedOnceEndsWithItsLastPiece) {
+    put_file("long.wav", long_adpcm_file());
+    const std::string decoded = long_adpcm_decoded();
+    play("long.wav", "", 0);
+    recorded_voice& voice = world().voices[0];
+    while (!voice.destroyed) {
+        voice.played = voice.pieces.size();
+        later();
+    }
+    EXPECT_EQ(voice.samples(), decoded);
+    EXPECT_TRUE(voice.pieces.back().last);
+    EXPECT_EQ(memory_blocks(), 0u);
+}
+
+TEST_F(PlayerRules, AStreamWhoseFileFailsEndsWithWhatItQueuedAndIsLoggedOnce) {
+    put_file("long.wav", long_adpcm_file());
+    play("long.wav", "L", 1);
+    recorded_voice& voice = world().voices[0];
+    world().files["long.wav"].bytes.resize(20000);  // cut short while it plays
+    for (int i = 0; i < 10 && !voice.destroyed; ++i) {
+        voice.played = voice.pieces.size();
+        later();
+    }
+    EXPECT_TRUE(voice.destroyed) << "a loop that cannot be read on ends";
+    EXPECT_EQ(world().refusals, std::vector<std::string>{"long.wav: file changed while read"});
+    EXPECT_EQ(memory_blocks(), 0u);
+}
+
+TEST_F(PlayerRules, AStopThatArrivesWhileAFileIsReadFadesAtOnce) {
+    put_file("long.wav", tone_file('l', 4 * read_chunk_bytes));  // four chunks
+    play("a.wav", "A", 1);
+    play("b.wav", "B", 1);
+    const std::size_t reads = world().file_reads;
+    request_arrives(stop_request("B"), reads + 2);  // after the head and the first chunk
+    request_arrives(stop_request("nobody"), reads + 2);
+    play("long.wav", "L", 1);
+    EXPECT_EQ(heard(), "al");
+    EXPECT_EQ(world().voices[1].faded_at_reads, reads + 2) << "B faded between the chunks, not after the load";
+    EXPECT_TRUE(world().waiting.empty());
+}
+
+TEST_F(PlayerRules, AStopOfTheNameThatLoadsOrATerminateCancelsTheLoad) {
+    struct { const char* name; player_request urgent; std::string heard; } cases[] = {
+        {"L", stop_request("L"), "a"},    // the old L goes too
+        {"L", terminate_request(), ""},
+        {"", terminate_request(), ""},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        player = std::make_unique<player_state>();
+        put_file("long.wav", tone_file('l', 4 * read_chunk_bytes));
+        put_file("old.wav", tone_file('o'));
+        play("a.wav", "A", 1);
+        play("old.wav", "L", 1);
+        const std::size_t reads = world().file_reads;
+        request_arrives(c.urgent, reads + 2);
+        play("long.wav", c.name, 1);
+        later();
+        EXPECT_EQ(heard(), c.heard) << c.name;
+        EXPECT_EQ(world().file_reads, reads + 2) << "the load stopped after its head and first chunk";
+        EXPECT_TRUE(world().refusals.empty()) << "a cancelled load is no refusal";
+        close_player(*player);
+        EXPECT_EQ(memory_blocks(), 0u);
+    }
+}
+
+TEST_F(PlayerRules, APlayFirstInTheQueueKeepsTheStopsBehindItWaiting) {
+    put_file("long.wav", tone_file('l', 4 * read_chunk_bytes));
+    play("b.wav", "B", 1);
+    request_arrives(play_request("c.wav", "C", 1), 0);
+    request_arrives(stop_request("B"), 0);
+    play("long.wav", "L", 1);
+    EXPECT_EQ(heard(), "bl") << "the stop waits its turn behind the play";
+    EXPECT_EQ(world().waiting.size(), 2u);
+}
+
+TEST_F(PlayerRules, WithoutADeviceNothingIsReadOrStartedAndEachPlayIsLoggedOnce) {
     world().device = false;
     play("a.wav", "A", 1);
     stop("A");
@@ -188,41 +351,106 @@ TEST_F(PlayerRules, WithoutADeviceNothingIsReadOrStarted) {
     EXPECT_TRUE(world().voices.empty());
     EXPECT_EQ(world().file_reads, 0u);
     EXPECT_EQ(world().engine_opens, 0u);
+    ASSERT_EQ(world().refusals.size(), 1u);
+    EXPECT_EQ(world().refusals[0], "a.wav: no output device");
     world().device = true;  // a headset plugged in
     play("a.wav", "A", 1);
     EXPECT_EQ(heard(), "a");
 }
 
-TEST_F(PlayerRules, ALostOrChangedDeviceServesTheNextStartFromANewEngine) {
+TEST_F(PlayerRules, ALostOrChangedEngineIsMadeAgainWithItsLoopsFromTheirStart) {
+    struct { engine_event event; const char* note; } cases[] = {
+        {engine_event::lost, "lost; made again, 2 loops started again"},
+        {engine_event::device_changed, "default device changed; made again, 2 loops started again"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        player = std::make_unique<player_state>();
+        put_file("long.wav", long_adpcm_file());
+        play("a.wav", "A", 1);
+        play("long.wav", "L", 1);
+        play("b.wav", "B", 1);
+        play("c.wav", "", 0);
+        stop("B");  // fading: it goes
+        world().voices[1].played = 2;
+        later();  // the stream moved on
+        world().event = c.event;
+        if (c.event == engine_event::lost) world().engine_lost = true;
+        EXPECT_TRUE(later());
+        EXPECT_EQ(world().engine_closes, 1u);
+        EXPECT_EQ(world().engine_opens, 2u);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(world().voices[i].destroyed);
+        EXPECT_EQ(heard(), "aA") << "the loops, once-sounds and fades dropped";
+        EXPECT_EQ(world().voices[5].samples(), long_adpcm_decoded().substr(0, 3 * 11110)) << "from its start";
+        ASSERT_EQ(world().engine_notes.size(), 1u);
+        EXPECT_EQ(world().engine_notes[0], c.note);
+        close_player(*player);
+        EXPECT_EQ(memory_blocks(), 0u);
+    }
+}
+
+TEST_F(PlayerRules, AnEngineLostWhileAFileIsReadIsNoRefusalOfTheFormat) {
     play("a.wav", "A", 1);
-    world().device_changed = true;
+    world().lose_after_reads = world().file_reads + 1;
     play("b.wav", "B", 1);
-    EXPECT_TRUE(world().voices[0].destroyed) << "the old engine's voices go with it";
-    EXPECT_EQ(world().engine_opens, 2u);
-    EXPECT_EQ(world().engine_closes, 1u);
-    EXPECT_EQ(heard(), "b");
-    world().device = false;  // unplugged, no other device
-    play("c.wav", "C", 1);
-    EXPECT_EQ(heard(), "");
-    EXPECT_FALSE(world().engine_is_open);
+    EXPECT_TRUE(world().refusals.empty());
+    EXPECT_EQ(heard(), "ab");
+    EXPECT_EQ(world().engine_notes, std::vector<std::string>{"lost; made again, 1 loop started again"});
 }
 
-TEST_F(PlayerRules, VoicesOfALostDeviceGoWithoutANewStart) {
+TEST_F(PlayerRules, LoopsWaitWithoutADeviceUntilOneAppears) {
     play("a.wav", "A", 1);
-    play("b.wav", "", 0);  // never ends: its device is gone
-    EXPECT_TRUE(later(device_check_ms));
+    play("b.wav", "B", 1);
+    play("c.wav", "C", 0);
+    lose_engine();
     world().device = false;
-    EXPECT_FALSE(later(device_check_ms));
-    for (const recorded_voice& voice : world().voices) EXPECT_TRUE(voice.destroyed);
+    EXPECT_TRUE(later()) << "the loops wait";
     EXPECT_FALSE(world().engine_is_open);
+    EXPECT_EQ(heard(), "");
+    EXPECT_FALSE(voices_to_watch(*player)) << "nothing to look at until the engine says";
+    stop("B");  // a loop that waits can be stopped
+    later();
+    world().event = engine_event::device_changed;  // a device, but it cannot be opened yet
+    later();
+    world().device = true;
+    world().event = engine_event::device_changed;
+    later();
+    EXPECT_EQ(heard(), "a");
+    EXPECT_EQ(world().engine_notes,
+              (std::vector<std::string>{"lost; no output device, 2 loops wait for one",
+                                        "default device changed; no output device, 1 loop waits for one",
+                                        "default device changed; made again, 1 loop started again"}));
+    terminate();
+    EXPECT_FALSE(later());
 }
 
-TEST_F(PlayerRules, ClosingDestroysEveryVoiceAndTheEngine) {
+TEST_F(PlayerRules, WaitingLoopsStartWithTheNextPlayThatFindsADeviceAndGoAtATerminate) {
+    play("a.wav", "A", 1);
+    lose_engine();
+    world().device = false;
+    later();
+    world().device = true;
+    play("b.wav", "", 0);
+    EXPECT_EQ(heard(), "ab");
+    EXPECT_EQ(world().engine_notes.back(), "a device is back; made again, 1 loop started again");
+    lose_engine();
+    world().device = false;
+    later();
+    terminate();
+    EXPECT_FALSE(later()) << "a terminate removes the loops that wait";
+    world().device = true;
+    world().event = engine_event::device_changed;
+    EXPECT_FALSE(later());
+    EXPECT_FALSE(world().engine_is_open) << "no engine made for nothing";
+}
+
+TEST_F(PlayerRules, ClosingDestroysEveryVoiceTheEngineAndTheIdleSounds) {
     play("a.wav", "A", 1);
     play("b.wav", "", 0);
     close_player(*player);
     for (const recorded_voice& voice : world().voices) EXPECT_TRUE(voice.destroyed);
     EXPECT_FALSE(world().engine_is_open);
+    EXPECT_EQ(memory_blocks(), 0u);
 }
 
 }  // namespace

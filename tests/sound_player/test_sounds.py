@@ -50,3 +50,14 @@ def write_tone(path, pitch, seconds, encoding="pcm16"):
     chunks = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
     with open(path, "wb") as out:
         out.write(b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks)
+
+
+def wav_chunks(path):
+    """{chunk id: (offset of its body, its size)} of a RIFF WAVE file."""
+    data = path.read_bytes()
+    chunks, at = {}, 12
+    while at + 8 <= len(data):
+        size = struct.unpack("<I", data[at + 4:at + 8])[0]
+        chunks.setdefault(data[at:at + 4].decode("latin-1"), (at + 8, size))
+        at += 8 + size + (size & 1)
+    return data, chunks

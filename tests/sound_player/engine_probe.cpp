@@ -1,0 +1,180 @@
+// The audio engine alone, through the engine_* calls of player_platform.h,
+// as the player's thread makes them: a looped 997 Hz tone (its period does
+// not divide XAudio2's 480-frame pass, so passes end anywhere in a wave)
+// faded out at three delays, replaced by a tone that starts after a short
+// silence, and two voices faded at once as a stop of all fades them. Each
+// fade is waited for through engine_silent, as the player waits; what was
+// heard is judged from the capture by heard_scenarios.py.
+//   engine_probe          the fades
+//   engine_probe cycles   opens and closes the engine again and again, as
+//                         each quiet period does, and prints what a cycle
+//                         costs: its time and the threads an open engine has
+// Exit status 0, or 1 with a line "FAILED: ..." on standard output.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "player_platform.h"
+#include "player_thread_win32.h"
+
+void wake_player_thread() {}
+
+namespace {
+
+constexpr int rate = 48000;
+constexpr double pitch = 997.0;
+constexpr double pi = 3.14159265358979323846;
+
+[[noreturn]] void fail(const char* why) {
+    std::printf("FAILED: %s\n", why);
+    std::fflush(stdout);
+    ExitProcess(1);
+}
+
+// 16-bit stereo frames: `silent` frames of zeros, then `frames` of the tone.
+std::vector<short> tone(int silent, int frames) {
+    std::vector<short> samples(2 * static_cast<std::size_t>(silent + frames), 0);
+    for (int n = 0; n < frames; ++n) {
+        auto value = static_cast<short>(std::lround(0.8 * 32767.0 * std::sin(2.0 * pi * pitch * n / rate)));
+        samples[2 * static_cast<std::size_t>(silent + n)] = value;
+        samples[2 * static_cast<std::size_t>(silent + n) + 1] = value;
+    }
+    return samples;
+}
+
+const WAVEFORMATEX format = {WAVE_FORMAT_PCM, 2, rate, rate * 4, 4, 16, 0};
+// One second holds exactly 997 waves: the loop has no seam.
+const std::vector<short> loop = tone(0, rate);
+const std::vector<short> lead_in = tone(rate / 20, 0);
+
+voice_handle start_loop(bool after_lead_in) {
+    voice_handle voice = engine_voice(reinterpret_cast<const std::uint8_t*>(&format), sizeof format);
+    if (!voice) fail("the engine refuses a voice");
+    auto bytes = [](const std::vector<short>& samples) { return samples.size() * sizeof(short); };
+    if (after_lead_in &&
+        !engine_queue(voice, reinterpret_cast<const std::uint8_t*>(lead_in.data()), bytes(lead_in), false, false))
+        fail("the lead-in is refused");
+    if (!engine_queue(voice, reinterpret_cast<const std::uint8_t*>(loop.data()), bytes(loop), true, true))
+        fail("the loop is refused");
+    if (!engine_play(voice)) fail("the voice does not start");
+    return voice;
+}
+
+// Fades the voices and waits, as the player does, until each is silent;
+// prints how long that took.
+void fade_out(std::initializer_list<voice_handle> voices) {
+    DWORD asked = GetTickCount();
+    for (voice_handle voice : voices) engine_fade_out(voice);
+    for (voice_handle voice : voices) {
+        while (!engine_silent(voice)) {
+            if (GetTickCount() - asked > 2000) fail("a fading voice never became silent");
+            Sleep(1);
+        }
+        engine_destroy(voice);
+    }
+    std::printf("silent after %lu ms\n", static_cast<unsigned long>(GetTickCount() - asked));
+}
+
+int thread_count() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+double now_ms() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double process_cpu_ms() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
+// Each cycle as the player's thread makes one: COM, the engine, one voice
+// played briefly, and all of it let go again.
+void cycles() {
+    constexpr int rounds = 10;
+    int before = thread_count();
+    int most = before;
+    double open_ms = 0, close_ms = 0;
+    for (int round = 0; round < rounds; ++round) {
+        HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        double start = now_ms();
+        if (!engine_open()) fail("no engine");
+        voice_handle voice = start_loop(false);
+        open_ms += now_ms() - start;
+        Sleep(50);
+        int open_threads = thread_count();
+        if (open_threads > most) most = open_threads;
+        start = now_ms();
+        engine_destroy(voice);
+        engine_close();
+        close_ms += now_ms() - start;
+        if (SUCCEEDED(com)) CoUninitialize();
+    }
+    Sleep(200);
+    int after = thread_count();
+    // What an engine kept open through a quiet period would cost instead.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (!engine_open()) fail("no engine");
+    Sleep(200);
+    double cpu = process_cpu_ms();
+    Sleep(2000);
+    double idle_cpu = (process_cpu_ms() - cpu) / 2.0;
+    engine_close();
+    if (SUCCEEDED(com)) CoUninitialize();
+    std::printf("{\"open_ms\": %.2f, \"close_ms\": %.2f, \"threads_before\": %d, \"threads_open\": %d, "
+                "\"threads_after\": %d, \"idle_open_cpu_ms_per_s\": %.2f}\n",
+                open_ms / rounds, close_ms / rounds, before, most, after, idle_cpu);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "cycles") == 0) {
+        cycles();
+        return 0;
+    }
+    HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (!engine_open()) fail("no engine");
+    for (DWORD delay : {400, 433, 467}) {
+        voice_handle voice = start_loop(false);
+        Sleep(delay);
+        fade_out({voice});
+        Sleep(300);
+    }
+    voice_handle replaced = start_loop(false);
+    Sleep(450);
+    voice_handle replacing = start_loop(true);
+    fade_out({replaced});
+    Sleep(450);
+    fade_out({replacing});
+    Sleep(300);
+    voice_handle first = start_loop(false);
+    Sleep(120);
+    voice_handle second = start_loop(false);
+    Sleep(450);
+    fade_out({first, second});
+    Sleep(300);
+    if (engine_check() != engine_event::none) fail("the engine reports a loss or a change of device");
+    engine_close();
+    if (SUCCEEDED(com)) CoUninitialize();
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}

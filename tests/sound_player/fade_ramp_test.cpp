@@ -1,0 +1,118 @@
+// The fade's ramp as the engine's passes meet it: passes of any length
+// (XAudio2's 480 frames, 441 at 44.1 kHz, odd ones), any channel count,
+// silent passes within the ramp, and what is heard: no step larger than
+// the sound's own, silence after 5 ms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fade_ramp.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Fades `samples` (interleaved) in passes of the given lengths, repeated
+// until all are done; gives what each pass reported.
+std::vector<bool> fade_in_passes(fade_ramp& ramp, std::vector<float>& samples, const std::vector<std::uint32_t>& passes) {
+    std::vector<bool> silent;
+    const std::size_t frames = samples.size() / ramp.channels;
+    std::size_t done = 0;
+    for (std::size_t i = 0; done < frames; ++i) {
+        auto length = static_cast<std::uint32_t>(std::min<std::size_t>(passes[i % passes.size()], frames - done));
+        silent.push_back(fade_pass(ramp, samples.data() + done * ramp.channels, length, false));
+        done += length;
+    }
+    return silent;
+}
+
+std::vector<float> sine(double pitch, std::uint32_t rate, std::uint32_t frames, std::uint32_t channels) {
+    std::vector<float> samples(std::size_t{frames} * channels);
+    for (std::uint32_t n = 0; n < frames; ++n)
+        for (std::uint32_t c = 0; c < channels; ++c)
+            samples[std::size_t{n} * channels + c] = static_cast<float>(0.8 * std::sin(2 * pi * pitch * n / rate));
+    return samples;
+}
+
+float largest_step(const std::vector<float>& samples, std::uint32_t channels) {
+    float most = 0;
+    for (std::size_t i = channels; i < samples.size(); ++i) most = std::max(most, std::abs(samples[i] - samples[i - channels]));
+    return most;
+}
+
+struct split_case {
+    std::uint32_t rate;
+    std::uint32_t channels;
+    std::vector<std::uint32_t> passes;
+};
+
+TEST(FadeRamp, SameRampWhateverThePassesAndChannels) {
+    const split_case cases[] = {
+        {48000, 2, {480}}, {44100, 1, {441}}, {48000, 6, {1, 7, 13, 480}}, {22050, 8, {1024}}, {8000, 2, {3}},
+        {192000, 2, {480, 1}},
+    };
+    for (const split_case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rate << " Hz, " << c.channels << " channels, passes of " << c.passes[0]);
+        const std::uint32_t frames = c.rate / 50;  // 20 ms
+        std::vector<float> ones(std::size_t{frames} * c.channels, 1.0f);
+        fade_ramp ramp = make_fade_ramp(c.channels, c.rate);
+        const std::uint32_t ramp_frames = c.rate / 200;
+        EXPECT_EQ(ramp.ramp_frames, ramp_frames);
+        fade_in_passes(ramp, ones, c.passes);
+        for (std::uint32_t n = 0; n < frames; ++n) {
+            const float expected = n < ramp_frames ? static_cast<float>(ramp_frames - 1 - n) / ramp_frames : 0.0f;
+            for (std::uint32_t ch = 0; ch < c.channels; ++ch)
+                ASSERT_FLOAT_EQ(ones[std::size_t{n} * c.channels + ch], expected) << "frame " << n << ", channel " << ch;
+        }
+        EXPECT_EQ(ramp.frames_left, 0u);
+    }
+}
+
+TEST(FadeRamp, NoStepLargerThanTheTonesOwn) {
+    // 997 Hz: no pass of 480 frames holds a whole number of its waves.
+    for (std::uint32_t start : {0u, 13u, 97u, 240u, 479u}) {
+        SCOPED_TRACE(::testing::Message() << "fade from frame " << start);
+        std::vector<float> tone = sine(997.0, 48000, 4800, 2);
+        const float own = largest_step(tone, 2);
+        fade_ramp ramp = make_fade_ramp(2, 48000);
+        std::vector<float> faded(tone.begin() + std::size_t{start} * 2, tone.end());
+        fade_in_passes(ramp, faded, {480});
+        std::vector<float> heard(tone.begin(), tone.begin() + std::size_t{start} * 2);
+        heard.insert(heard.end(), faded.begin(), faded.end());
+        EXPECT_LE(largest_step(heard, 2), 1.05f * own);
+        // Silent 5 ms after the fade began.
+        for (std::size_t i = std::size_t{start + 240} * 2; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.0f) << i;
+    }
+}
+
+TEST(FadeRamp, SilentPassesSpendTheRampAndSilenceIsZeros) {
+    fade_ramp ramp = make_fade_ramp(1, 48000);  // 240 frames
+    std::vector<float> pass(100, 0.5f);          // garbage flagged silent: left as it is
+    EXPECT_TRUE(fade_pass(ramp, pass.data(), 100, true));
+    EXPECT_EQ(ramp.frames_left, 140u);
+    EXPECT_EQ(pass[0], 0.5f);
+    std::vector<float> ones(200, 1.0f);
+    EXPECT_FALSE(fade_pass(ramp, ones.data(), 200, false));
+    EXPECT_FLOAT_EQ(ones[0], 139.0f / 240.0f);
+    EXPECT_EQ(ones[139], 0.0f);
+    EXPECT_EQ(ones[199], 0.0f);
+    // Once the ramp is over every pass is zeros, flagged silent or not.
+    std::vector<float> after(50, 0.7f);
+    EXPECT_TRUE(fade_pass(ramp, after.data(), 50, false));
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float v) { return v == 0.0f; }));
+    std::vector<float> flagged(50, 0.7f);
+    EXPECT_TRUE(fade_pass(ramp, flagged.data(), 50, true));
+    EXPECT_TRUE(std::all_of(flagged.begin(), flagged.end(), [](float v) { return v == 0.0f; }));
+}
+
+TEST(FadeRamp, ASilentPassThatEndsTheRampComesOutAsZeros) {
+    fade_ramp ramp = make_fade_ramp(2, 48000);
+    std::vector<float> pass(2 * 480, 0.3f);
+    EXPECT_TRUE(fade_pass(ramp, pass.data(), 480, true));
+    EXPECT_EQ(ramp.frames_left, 0u);
+    EXPECT_TRUE(std::all_of(pass.begin(), pass.end(), [](float v) { return v == 0.0f; }));
+}
+
+}  // namespace
