@@ -7,6 +7,8 @@ Usage: run_sound_bench.py WIN32_BUILD_DIR DIST_DIR WINE_PREFIX OUT_DIR
 DIST_DIR/GaugeSound.dll is the player measured ("after"). With
 SOUND_BENCH_BEFORE=DLL in the environment, that DLL is measured in the same
 rounds ("before"), the two taking turns; DIST_DIR "-" measures it alone.
+SOUND_BENCH_BEFORE=FILE.json takes the before figures, and the floor they
+were held against, from an earlier run's sound_player.json instead.
 SOUND_BENCH_ROUNDS sets the number of rounds (3).
 
 Wine's default ALSA device is a file (the player's tests' capture), so the
@@ -214,7 +216,7 @@ def rows(player, floor, sizes):
     return out
 
 
-def table(before, after, floor, sizes):
+def table(before, before_floor, after, floor, sizes):
     names = [
         ("call, cached file, median", "200 µs"),
         ("call, cached file, worst", "5 ms"),
@@ -236,7 +238,7 @@ def table(before, after, floor, sizes):
         ("first play after the quiet / while the engine runs: call to sound", ""),
         ("the same: CPU time of the process in the second from the call", ""),
     ]
-    columns = [rows(before, floor, sizes), rows(after, floor, sizes)]
+    columns = [rows(before, before_floor, sizes), rows(after, floor, sizes)]
     lines = ["| Measure | Before | After | Target |", "|---|---|---|---|"]
     for i, (name, target) in enumerate(names):
         cells = []
@@ -262,9 +264,15 @@ def main(build, dist, prefix, out_dir):
         (work / "after").mkdir()
         shutil.copy(Path(dist) / "GaugeSound.dll", work / "after")
         players["after"] = windows_path(work / "after" / "GaugeSound.dll")
-    if os.environ.get("SOUND_BENCH_BEFORE"):
+    before = os.environ.get("SOUND_BENCH_BEFORE")
+    earlier = None
+    if before and before.endswith(".json"):
+        earlier = json.loads(Path(before).read_text())
+        if "before" not in earlier:
+            sys.exit(f"{before} holds no before figures")
+    elif before:
         (work / "before").mkdir()
-        shutil.copy(os.environ["SOUND_BENCH_BEFORE"], work / "before")
+        shutil.copy(before, work / "before")
         players["before"] = windows_path(work / "before" / "GaugeSound.dll")
     if not players:
         sys.exit("no player to measure")
@@ -291,8 +299,13 @@ def main(build, dist, prefix, out_dir):
     summary["floor"] = summarise(floor)
     summary["sizes"] = sizes
     summary["raw"] = {"players": results, "floor": floor}
+    before_floor = summary["floor"]
+    if earlier:
+        summary["before"] = earlier["before"]
+        summary["before_floor"] = before_floor = earlier.get("before_floor", earlier["floor"])
+        summary["before_from"] = str(Path(before).resolve())
     (out / "sound_player.json").write_text(json.dumps(summary, indent=2) + "\n")
-    text = table(summary.get("before"), summary.get("after"), summary["floor"], sizes)
+    text = table(summary.get("before"), before_floor, summary.get("after"), summary["floor"], sizes)
     (out / "sound_player.md").write_text(text)
     print(text)
 
