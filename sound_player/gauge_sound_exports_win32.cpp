@@ -2,8 +2,16 @@
 // request into the queue, wakes the thread and returns: the thread does all
 // the file, codec, COM and engine work. The thread ends after a few seconds
 // of quiet and is made again at the next request; the DLL pins itself in
-// the process at its first request, so that no FreeLibrary of anybody's can
+// the process as it is loaded, so that no FreeLibrary of anybody's can
 // unmap the code that thread runs.
+//
+// No call waits on the lock for more than about 2 ms: at process exit the
+// system kills the player's thread wherever it is, perhaps holding the lock,
+// and a gauge that stops its sounds from its own DllMain must still return.
+// A request that cannot get the lock, or finds the queue full, is dropped
+// and counted, and the thread logs how many at its next turn. The engine's
+// callbacks wake the thread through a flag that its wait looks at, so that
+// no wake is lost however long it sleeps.
 #include <windows.h>
 
 #include "player_rules.h"
@@ -14,6 +22,8 @@ namespace {
 
 constexpr DWORD tick_ms = 10;     // how often ended and faded voices are looked for
 constexpr DWORD quiet_ms = 3000;  // silence after which the thread and engine go
+constexpr LONGLONG lock_patience_per_second = 500;  // 1/500 s: 2 ms
+constexpr int burst_settle_ms = 5;  // the longest a burst of calls is let finish
 
 // Under `lock`. A condition variable, not an event, wakes the thread: waking
 // it makes no system call where nobody waits, and none to a server under Wine.
@@ -23,12 +33,35 @@ request_queue waiting;
 bool thread_running = false;
 HANDLE running_thread = nullptr;
 HANDLE ended_thread = nullptr;  // may still be closing its engine
+char dropped_path[path_capacity] = {};  // the last play dropped for a full queue
+// Interlocked, from any thread; the thread reads them under `lock`.
+volatile LONG engine_woke = 0;
+volatile LONG dropped = 0;  // requests dropped since the thread last logged them
 
+// Set once, as the DLL is loaded or the process ends.
 bool pinned = false;
+volatile LONG process_ending = 0;
 
 // The player's thread alone.
 player_state player;
 player_request taken;
+
+// The lock, or false after about 2 ms: its holders keep it for a copy or
+// two, so a lock held longer belongs to a thread that process exit killed.
+bool lock_briefly() {
+    if (TryAcquireSRWLockExclusive(&lock)) return true;
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (unsigned tries = 0;; ++tries) {
+        // A holder that was preempted on this processor runs again at a yield.
+        if (tries < 64) YieldProcessor();
+        else SwitchToThread();
+        if (TryAcquireSRWLockExclusive(&lock)) return true;
+        QueryPerformanceCounter(&now);
+        if ((now.QuadPart - start.QuadPart) * lock_patience_per_second > frequency.QuadPart) return false;
+    }
+}
 
 bool take_request() {
     AcquireSRWLockExclusive(&lock);
@@ -37,32 +70,41 @@ bool take_request() {
     return got;
 }
 
-}  // namespace
-
-// The engine's callbacks: the thread looks at the engine when it wakes.
-void wake_player_thread() { WakeConditionVariable(&wake); }
-
-bool take_urgent_request(player_request& request) {
+// Returns at the next request or engine event, or after `ms` when none
+// comes; true when the engine asked to be looked at.
+bool wait_for_request(DWORD ms) {
     AcquireSRWLockExclusive(&lock);
-    const bool urgent = waiting.count > 0 && waiting.slots[waiting.first].kind != request_kind::play &&
-                        pop_request(waiting, request);
+    if (waiting.count == 0 && engine_woke == 0 && ms != 0) SleepConditionVariableSRW(&wake, &lock, ms, 0);
+    bool woke = InterlockedExchange(&engine_woke, 0) != 0;
     ReleaseSRWLockExclusive(&lock);
-    return urgent;
+    return woke;
 }
 
-namespace {
-
-// Returns at the next request, or after `ms` when none comes.
-void wait_for_request(DWORD ms) {
+std::size_t waiting_count() {
     AcquireSRWLockExclusive(&lock);
-    if (waiting.count == 0 && ms != 0) SleepConditionVariableSRW(&wake, &lock, ms, 0);
+    std::size_t count = waiting.count;
     ReleaseSRWLockExclusive(&lock);
+    return count;
+}
+
+// The calls of one gauge update come as a burst, and the thread wakes at
+// the first: it lets the burst finish (nothing new for a millisecond, at
+// most a few) before it starts anything, so that a stop of all that follows
+// a play in the same update clears it before it sounds.
+void let_burst_finish() {
+    std::size_t count = waiting_count();
+    for (int i = 0; i < burst_settle_ms && count != 0; ++i) {
+        Sleep(1);
+        std::size_t now = waiting_count();
+        if (now == count) return;
+        count = now;
+    }
 }
 
 // Ends the thread when nothing waits; a request that came meanwhile keeps it.
 bool leave_if_idle() {
     AcquireSRWLockExclusive(&lock);
-    bool idle = waiting.count == 0;
+    bool idle = waiting.count == 0 && engine_woke == 0;
     if (idle) {
         thread_running = false;
         ended_thread = running_thread;
@@ -70,6 +112,31 @@ bool leave_if_idle() {
     }
     ReleaseSRWLockExclusive(&lock);
     return idle;
+}
+
+// "N requests dropped", logged against the last play among them; drops of
+// stops alone have no file to name and are counted into the next line.
+void log_dropped() {
+    if (dropped == 0) return;
+    static char path[path_capacity];
+    AcquireSRWLockExclusive(&lock);
+    for (std::size_t i = 0; i < path_capacity; ++i) path[i] = dropped_path[i];
+    dropped_path[0] = '\0';
+    ReleaseSRWLockExclusive(&lock);
+    if (path[0] == '\0') return;
+    LONG count = InterlockedExchange(&dropped, 0);
+    static char reason[64];
+    const char head[] = "not heard: ";
+    const char tail[] = " requests dropped, the player was busy";
+    std::size_t used = 0;
+    for (const char* c = head; *c; ++c) reason[used++] = *c;
+    char digits[12];
+    std::size_t n = 0;
+    do digits[n++] = static_cast<char>('0' + count % 10); while ((count /= 10) > 0 && n < sizeof digits);
+    while (n > 0) reason[used++] = digits[--n];
+    for (const char* c = tail; *c && used + 1 < sizeof reason; ++c) reason[used++] = *c;
+    reason[used] = '\0';
+    note_refused_file(path, reason);
 }
 
 DWORD WINAPI run_player(void* previous_thread) {
@@ -82,18 +149,21 @@ DWORD WINAPI run_player(void* previous_thread) {
     DWORD quiet_since = GetTickCount();
     bool sounding = false;
     for (;;) {
-        // Voices that only repeat need no watching until the next request.
+        // Voices that only repeat need no watching until the next request
+        // or the engine's own call.
         DWORD quiet_for = GetTickCount() - quiet_since;
         DWORD wait = !sounding ? (quiet_for < quiet_ms ? quiet_ms - quiet_for : 0)
                                : (voices_to_watch(player) ? tick_ms : INFINITE);
-        wait_for_request(wait);
+        bool woke = wait_for_request(wait);
+        let_burst_finish();
         bool requested = false;
         while (take_request()) {
             requested = true;
             apply_request(player, taken);
         }
+        log_dropped();
         sounding = advance_voices(player);
-        if (requested || sounding) {
+        if (requested || sounding || woke) {
             quiet_since = GetTickCount();
         } else if (GetTickCount() - quiet_since >= quiet_ms && leave_if_idle()) {
             break;
@@ -104,19 +174,30 @@ DWORD WINAPI run_player(void* previous_thread) {
     return 0;
 }
 
-// Under `lock`, before the first thread is made: from then on the DLL
-// stays mapped until the process ends, whoever frees it.
-void pin_self() {
-    if (pinned) return;
-    HMODULE self = nullptr;
-    pinned = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                                reinterpret_cast<LPCWSTR>(&pin_self), &self) != 0;
+void drop(const player_request& request) {
+    InterlockedIncrement(&dropped);
+    if (request.kind == request_kind::play)
+        for (std::size_t i = 0; i < path_capacity && (dropped_path[i] = request.path[i]) != '\0'; ++i) {}
 }
 
 void hand_over(const player_request& request) {
-    AcquireSRWLockExclusive(&lock);
-    pin_self();
-    if (pinned && push_request(waiting, request) && !thread_running) {
+    if (process_ending || !pinned) return;
+    if (!lock_briefly()) {
+        InterlockedIncrement(&dropped);
+        return;
+    }
+    // Without a thread nothing sounds: a stop has nothing to do, and needs
+    // no thread made for it (at process exit least of all).
+    if (!thread_running && request.kind != request_kind::play) {
+        ReleaseSRWLockExclusive(&lock);
+        return;
+    }
+    // A stop of all stops whatever waits before it: none of that starts,
+    // not even for the moment before the stop is taken.
+    if (request.kind == request_kind::terminate) waiting.count = 0;
+    if (!push_request(waiting, request)) {
+        drop(request);
+    } else if (!thread_running) {
         HANDLE thread = CreateThread(nullptr, 0, run_player, ended_thread, 0, nullptr);
         if (thread) {
             ended_thread = nullptr;
@@ -129,6 +210,22 @@ void hand_over(const player_request& request) {
 }
 
 }  // namespace
+
+// The flag is set before the lock is taken and let go: the thread either
+// sees it before it sleeps or is asleep already when the wake comes.
+void wake_player_thread() {
+    InterlockedExchange(&engine_woke, 1);
+    if (lock_briefly()) ReleaseSRWLockExclusive(&lock);
+    WakeConditionVariable(&wake);
+}
+
+bool take_urgent_request(player_request& request) {
+    AcquireSRWLockExclusive(&lock);
+    bool urgent = waiting.count > 0 && waiting.slots[waiting.first].kind != request_kind::play;
+    if (urgent) pop_request(waiting, request);
+    ReleaseSRWLockExclusive(&lock);
+    return urgent;
+}
 
 extern "C" {
 
@@ -148,8 +245,21 @@ void TerminateSounds(void) {
     hand_over(request);
 }
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        DisableThreadLibraryCalls(instance);
+        // Pinned from the start, so that the first request is as safe as
+        // any: from here the DLL stays mapped until the process ends. A
+        // kernel32 call that takes the loader lock, which the loader holds
+        // for us already.
+        HMODULE self = nullptr;
+        pinned = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                    reinterpret_cast<LPCWSTR>(&hand_over), &self) != 0;
+    } else if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {
+        // Process exit: the thread is gone, and the calls of detaching
+        // gauges after this one return at once.
+        InterlockedExchange(&process_ending, 1);
+    }
     return TRUE;
 }
 

@@ -59,7 +59,9 @@ bool engine_open();
 // made again.
 enum class engine_event : std::uint8_t { none, lost, device_changed };
 engine_event engine_check();
-void engine_close();  // every voice must be destroyed first
+// Every voice must be destroyed first; with no engine open it still gives
+// back what engine_open made on the way (the device watch).
+void engine_close();
 
 // A voice for samples of the format, stopped, with nothing queued; null
 // when the engine refuses the format.

@@ -264,7 +264,9 @@ bool voices_to_watch(const player_state& player) {
 
 void close_player(player_state& player) {
     destroy_all(player);
-    if (player.engine_ready) engine_close();
+    // Also where no engine opened: what the platform made while trying
+    // (its device watch) belongs to the thread that ends here.
+    engine_close();
     player.engine_ready = false;
     forget_idle_sounds(player.library);
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "console_text.h"
+#include "heard_capture.h"
 #include "module_calls.h"
 #include "module_host.h"
 #include "panel_stand_in.h"
@@ -265,6 +266,19 @@ struct runner {
             if (!parse_number(argument, ms) || ms < 0) return fail("wait MILLISECONDS");
             Sleep(static_cast<DWORD>(ms));
             return true;
+        }
+        if (command == "heard") {
+            // Time for sound to be heard: where a capture of the device is
+            // named, so many milliseconds of its frames, at whatever pace the
+            // mixer runs; elsewhere (the loopback on Windows) a wait.
+            std::int64_t ms = 0;
+            if (!parse_number(argument, ms) || ms < 0) return fail("heard MILLISECONDS");
+            if (!capture_named()) {
+                Sleep(static_cast<DWORD>(ms));
+                return true;
+            }
+            const std::string failure = wait_heard(static_cast<unsigned>(ms));
+            return failure.empty() || fail("heard " + std::to_string(ms) + ": " + failure);
         }
         if (command == "note") {
             std::printf("-- %s\n", line.argument.c_str());

@@ -151,7 +151,7 @@ engine_event engine_check() {
 }
 
 void engine_close() {
-    if (!the_world.engine_is_open) broken("an engine closed that is not open");
+    if (!the_world.engine_is_open) return;  // nothing open: nothing to close
     for (const recorded_voice& voice : the_world.voices)
         if (!voice.destroyed) broken("the engine closed before its voices");
     ++the_world.engine_closes;

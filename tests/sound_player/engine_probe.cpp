@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "heard_capture.h"
 #include "player_platform.h"
 #include "player_thread_win32.h"
 
@@ -143,6 +144,13 @@ void cycles() {
                 open_ms / rounds, close_ms / rounds, before, most, after, idle_cpu);
 }
 
+// Waits for so many milliseconds of what the capture holds, as the heard
+// scenarios pace their hosts: the mixer's pace, not the host's clock.
+void paced(DWORD ms) {
+    const std::string failure = wait_heard(ms);
+    if (!failure.empty()) fail(failure.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,23 +162,23 @@ int main(int argc, char** argv) {
     if (!engine_open()) fail("no engine");
     for (DWORD delay : {400, 433, 467}) {
         voice_handle voice = start_loop(false);
-        Sleep(delay);
+        paced(delay);
         fade_out({voice});
-        Sleep(300);
+        paced(300);
     }
     voice_handle replaced = start_loop(false);
-    Sleep(450);
+    paced(450);
     voice_handle replacing = start_loop(true);
     fade_out({replaced});
-    Sleep(450);
+    paced(450);
     fade_out({replacing});
-    Sleep(300);
+    paced(300);
     voice_handle first = start_loop(false);
-    Sleep(120);
+    paced(120);
     voice_handle second = start_loop(false);
-    Sleep(450);
+    paced(450);
     fade_out({first, second});
-    Sleep(300);
+    paced(300);
     if (engine_check() != engine_event::none) fail("the engine reports a loss or a change of device");
     engine_close();
     if (SUCCEEDED(com)) CoUninitialize();

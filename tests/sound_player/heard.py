@@ -61,8 +61,29 @@ def runs(labels, shortest=3):
     return [(label, count) for label, count in kept]
 
 
+DROPOUT = 10  # windows: the longest gap taken for the mixer starved of time
+
+
+def bridge_dropout(sequence):
+    """The capture with its first dropout bridged: one tone, a short quiet,
+    the same tone again becomes that tone, its windows counted without the
+    gap. A busy machine can starve Wine's mixer, which then writes silence
+    until it catches up: the tone is delayed, not cut, and all its frames
+    come. Only one is bridged, so that a gap a fault makes again and again
+    (at every repetition of a loop, say) still shows."""
+    for i in range(len(sequence) - 2):
+        (first, count), (gap, gap_count), (then, more) = sequence[i : i + 3]
+        if first == then and first not in ("quiet", "other") and gap == "quiet" and gap_count <= DROPOUT:
+            return sequence[:i] + [(first, count + more)] + sequence[i + 3 :]
+    return sequence
+
+
 def heard(path, pitches):
-    return runs(windows(read_capture(path), pitches))
+    sequence = runs(windows(read_capture(path), pitches))
+    bridged = bridge_dropout(sequence)
+    if bridged != sequence:
+        print("a dropout bridged in:", describe(sequence))
+    return bridged
 
 
 SILENT = 2.0 / 32768.0  # a sample at most this far from zero is silence

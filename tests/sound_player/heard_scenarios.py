@@ -14,6 +14,8 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
+import time
 from pathlib import Path
 
 import heard
@@ -69,29 +71,52 @@ class Folder:
 
 
 def run_wine(folder, prefix, argv, device=True):
+    """Runs the program and gives its standard output; folder.exited_after
+    is how long it took to end after it printed "exiting"."""
     config = CAPTURE_CONFIG.format(capture=folder.capture) if device else NO_DEVICE_CONFIG
     (folder.root / "home" / ".asoundrc").write_text(config)
     env = dict(os.environ, HOME=str(folder.root / "home"), WINEPREFIX=prefix, WINEDEBUG="-all",
-               LANG="C.UTF-8")
+               LANG="C.UTF-8", HEARD_CAPTURE=folder.windows_path(folder.capture))
     # The current folder is not the program's: relative sound paths must not
     # depend on it.
-    result = subprocess.run(["wine"] + argv, cwd=folder.root / "elsewhere", env=env,
-                            capture_output=True, encoding="utf-8", errors="replace", timeout=240)
-    print(result.stdout, end="")
-    if result.returncode != 0 or "FAILED" in result.stdout:
-        sys.exit(f"the program failed (exit status {result.returncode})\n{result.stderr[-2000:]}")
-    return result.stdout
+    with open(folder.root / "stderr.txt", "w+", encoding="utf-8", errors="replace") as errors:
+        program = subprocess.Popen(["wine"] + argv, cwd=folder.root / "elsewhere", env=env, stdout=subprocess.PIPE,
+                                   stderr=errors, encoding="utf-8", errors="replace")
+        # A program that hangs fails the scenario instead of holding it up.
+        watchdog = threading.Timer(240, program.kill)
+        watchdog.start()
+        lines, exiting = [], None
+        for line in program.stdout:
+            lines.append(line)
+            if line.strip() == "exiting":
+                exiting = time.monotonic()
+        status = program.wait()
+        watchdog.cancel()
+        folder.exited_after = time.monotonic() - exiting if exiting is not None else None
+        errors.seek(0)
+        stderr = errors.read()
+    stdout = "".join(lines)
+    print(stdout, end="")
+    if status != 0 or "FAILED" in stdout:
+        sys.exit(f"the program failed (exit status {status})\n{stderr[-2000:]}")
+    return stdout
 
 
 WARM_UP = 200.0  # the pitch of the sound that starts the engine
 
 
-def host(folder, dist, build, prefix, steps, device=True):
+def host(folder, dist, build, prefix, steps, device=True, first=()):
     """Runs player_host with the steps, after a warm-up: the engine's start
     takes time in which nothing is heard, so the judged part begins once a
-    first sound has been heard."""
+    first sound has been heard, and a quiet after it.
+
+    The steps wait for sound by what the capture holds ("heard MS": MS ms
+    of frames more), never by the host's clock: a busy machine runs the
+    mixer and the host at paces of their own. "wait MS" is for the player's
+    own timers alone, and where no device is there to capture."""
     folder.sound("sound\\warm_up.wav", WARM_UP, seconds=0.1)
-    steps = ["load", "play", "sound\\warm_up.wav", "-", 0, "wait", 1500, "free"] + steps
+    warm_up = ["sounded", 200] if device else ["wait", 300]
+    steps = list(first) + ["load", "play", "sound\\warm_up.wav", "-", 0] + warm_up + ["free"] + steps
     shutil.copy(Path(build) / "tests" / "sound_player" / "player_host.exe", folder.root)
     shutil.copy(Path(dist) / "GaugeSound.dll", folder.root)
     argv = [str(folder.root / "player_host.exe"), folder.windows_path(folder.root / "GaugeSound.dll")]
@@ -139,7 +164,7 @@ def encodings(f, dist, build, prefix, source):
     steps = ["load"]
     for i, name in enumerate(names):
         f.sound(f"sound\\{name}.wav", pitch(i), encoding=name)
-        steps += ["play", f"sound\\{name}.wav", "-", 0, "wait", 700]
+        steps += ["play", f"sound\\{name}.wav", "-", 0, "heard", 700]
     host(f, dist, build, prefix, steps + ["free"])
     expected = []
     for i in range(len(names)):
@@ -150,8 +175,8 @@ def encodings(f, dist, build, prefix, source):
 def once_and_repeat(f, dist, build, prefix, source):
     f.sound("sound\\a.wav", pitch(0))
     f.sound("sound\\b.wav", pitch(1))
-    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "A", 0, "wait", 700,
-                                  "play", "sound\\b.wav", "B", 1, "wait", 2000, "stop", "B", "wait", 500])
+    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "A", 0, "heard", 700,
+                                  "play", "sound\\b.wav", "B", 1, "heard", 2000, "stop", "B", "heard", 500])
     # Repeated without a gap: one run of several lengths.
     expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, (pitch(1), 4 * W_ONCE, None), QUIET])
 
@@ -161,12 +186,12 @@ def replace_stop_terminate(f, dist, build, prefix, source):
         f.sound(f"sound\\{name}.wav", pitch(i))
     steps = ["load",
              # a name sounds at most once: b replaces a
-             "play", "sound\\a.wav", "X", 1, "wait", 600, "play", "sound\\b.wav", "X", 1, "wait", 600,
+             "play", "sound\\a.wav", "X", 1, "heard", 600, "play", "sound\\b.wav", "X", 1, "heard", 600,
              # unknown and empty names stop nothing
-             "stop", "Y", "stop", "-", "wait", 400, "stop", "X", "wait", 600,
+             "stop", "Y", "stop", "-", "heard", 400, "stop", "X", "heard", 600,
              # a sound without a name: only TerminateSounds stops it
-             "play", "sound\\c.wav", "-", 1, "wait", 600, "terminate", "wait", 600,
-             "play", "sound\\d.wav", "X", 1, "wait", 600, "terminate", "wait", 600]
+             "play", "sound\\c.wav", "-", 1, "heard", 600, "terminate", "heard", 600,
+             "play", "sound\\d.wav", "X", 1, "heard", 600, "terminate", "heard", 600]
     host(f, dist, build, prefix, steps)
     p = [pitch(i) for i in range(4)]
     expect_heard(f, p, [(p[0], 20, None), (p[1], 50, None), QUIET, (p[2], 20, None), QUIET,
@@ -185,7 +210,7 @@ def refused_files(f, dist, build, prefix, source):
     absolute = f.windows_path(outside / "good.wav")
     steps = ["load", "play", "sound\\missing.wav", "S", 1, "play", "sound\\text.wav", "S", 1,
              "play", "sound\\cut.wav", "S", 1, "play", "sound", "S", 1,
-             "play", absolute, "-", 0, "wait", 700]
+             "play", absolute, "-", 0, "heard", 700]
     host(f, dist, build, prefix, steps)
     expect_heard(f, [pitch(0)], [once(pitch(0)), QUIET])
     log = (f.root / "GaugeSound.log").read_text(encoding="utf-8").splitlines()
@@ -203,10 +228,10 @@ def edited_file(f, dist, build, prefix, source):
     # A file edited while the program runs is heard new at its next start.
     f.sound("sound\\a.wav", pitch(0))
     f.sound("sound\\edited.wav", pitch(2), seconds=0.5)
-    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "-", 0, "wait", 700,
+    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "-", 0, "heard", 700,
                                   "copy", f.windows_path(f.root / "sound" / "edited.wav"),
                                   f.windows_path(f.root / "sound" / "a.wav"),
-                                  "play", "sound\\a.wav", "-", 0, "wait", 900])
+                                  "play", "sound\\a.wav", "-", 0, "heard", 900])
     expect_heard(f, [pitch(0), pitch(2)], [once(pitch(0)), QUIET, (pitch(2), 47, 53), QUIET])
 
 
@@ -218,8 +243,8 @@ def load_free_cycles(f, dist, build, prefix, source):
     steps = ["load", "play", "sound\\a.wav", "A", 1, "free"]
     for _ in range(20):
         steps += ["load", "play", "sound\\a.wav", "A", 1, "free"]
-    steps += ["wait", 800, "load", "terminate", "free", "wait", 500,
-              "load", "play", "sound\\b.wav", "-", 1, "free", "wait", 800]
+    steps += ["heard", 800, "load", "terminate", "free", "heard", 500,
+              "load", "play", "sound\\b.wav", "-", 1, "free", "heard", 800]
     out = host(f, dist, build, prefix, steps)
     if "mapped at the end: yes" not in out:
         sys.exit("the player was unmapped while its thread ran")
@@ -233,12 +258,23 @@ def load_free_cycles(f, dist, build, prefix, source):
 
 def more_frees_than_loads(f, dist, build, prefix, source):
     f.sound("sound\\a.wav", pitch(0))
-    steps = ["load", "play", "sound\\a.wav", "A", 1, "free", "free", "free", "wait", 800,
-             "stop", "A", "wait", 600]
+    steps = ["load", "play", "sound\\a.wav", "A", 1, "free", "free", "free", "heard", 800,
+             "stop", "A", "heard", 600]
     out = host(f, dist, build, prefix, steps)
     if "mapped at the end: yes" not in out:
         sys.exit("the player was unmapped")
     expect_heard(f, [pitch(0)], [(pitch(0), 50, None), QUIET])
+
+
+def pinned_at_load(f, dist, build, prefix, source):
+    # The DLL pins itself as it is loaded, not at its first request: freed
+    # before any call, it stays, and its first call is as safe as any.
+    shutil.copy(Path(build) / "tests" / "sound_player" / "player_host.exe", f.root)
+    shutil.copy(Path(dist) / "GaugeSound.dll", f.root)
+    out = run_wine(f, prefix, [str(f.root / "player_host.exe"), f.windows_path(f.root / "GaugeSound.dll"),
+                               "load", "free", "load", "free", "free"])
+    if "mapped at the end: yes" not in out:
+        sys.exit("freed before its first call, the player was unmapped")
 
 
 def quiet_lets_go(f, dist, build, prefix, source):
@@ -246,9 +282,9 @@ def quiet_lets_go(f, dist, build, prefix, source):
     # next request makes them again.
     f.sound("sound\\a.wav", pitch(0))
     f.sound("sound\\b.wav", pitch(1))
-    out = host(f, dist, build, prefix, ["load", "wait", 5000, "threads", "play", "sound\\a.wav", "-", 0, "wait", 500,
+    out = host(f, dist, build, prefix, ["load", "wait", 5000, "threads", "play", "sound\\a.wav", "-", 0, "heard", 500,
                                         "threads", "wait", 5000, "threads",
-                                        "play", "sound\\b.wav", "-", 0, "wait", 700])
+                                        "play", "sound\\b.wav", "-", 0, "heard", 700])
     counts = [int(line.split()[1]) for line in out.splitlines() if line.startswith("threads:")]
     if not (counts[1] > counts[0] and counts[2] < counts[1]):
         sys.exit(f"threads before, while playing, after the quiet: {counts}")
@@ -290,6 +326,80 @@ def chimebox(f, dist, build, prefix, source):
                                        (p[3], 50, None), QUIET])
 
 
+def exit_while_looping(f, dist, build, prefix, source):
+    """The process ends while loops play and requests wait, and a gauge
+    stops its sounds from its DllMain as the process detaches it: the system
+    has killed the player's thread by then, wherever it was, and the call
+    must return all the same, so that the process ends. The gauge loaded
+    after the player is detached before it, the one loaded before it after."""
+    for order in ("after", "before"):
+        g = Folder(build, f"exit_while_looping {order}")
+        for i, name in enumerate("ab"):
+            g.sound(f"sound\\{name}.wav", pitch(i))
+        shutil.copy(Path(build) / "tests" / "sound_player" / "terminate_at_detach.dll", g.root)
+        attach = ["attach", g.windows_path(g.root / "terminate_at_detach.dll")]
+        steps = ["load"] + (attach if order == "after" else []) + ["play", "sound\\a.wav", "A", 1, "heard", 300]
+        for i in range(100):
+            steps += ["play", "sound\\b.wav", f"B{i % 8}", 1]
+        out = host(g, dist, build, prefix, steps + ["exit"], first=attach if order == "before" else ())
+        if "detach: TerminateSounds returned" not in out:
+            sys.exit(f"loaded {order} the player: TerminateSounds did not return at the detach")
+        print(f"loaded {order} the player: ended {g.exited_after:.2f} s after ExitProcess")
+
+
+def stop_while_loading(f, dist, build, prefix, source):
+    """A stop 100 ms after the request of a large file (loaded whole, not
+    streamed: below the 16 MB kept as one) is heard within 150 ms of where
+    it lands in the capture, though the file takes longer to read or decode:
+    the stop does not wait behind the loading. 12 MB of PCM, and IMA ADPCM
+    that decodes to 15 MB; a short tone after them shows the device ran."""
+    big = {"pcm": ("sound\\big_pcm.wav", pitch(0), ["-e", "signed-integer", "-b", "16"], 68),
+           "adpcm": ("sound\\big_adpcm.wav", pitch(1), ["-e", "ima-adpcm"], 85)}
+    steps = ["load"]
+    for name, (relative, hz, encoding, seconds) in big.items():
+        path = f.root / relative.replace("\\", "/")
+        path.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2"] + encoding +
+                       [str(path), "synth", str(seconds), "sine", str(hz), "vol", "0.8"], check=True)
+        steps += ["play", relative, name, 1, "heard", 100, "stop", name, "mark", "heard", 1000]
+    f.sound("sound\\after.wav", pitch(2))
+    out = host(f, dist, build, prefix, steps + ["play", "sound\\after.wav", "-", 0, "heard", 700])
+    marks = [int(line.split()[1]) for line in out.splitlines() if line.startswith("capture:")]
+    labels = heard.windows(heard.read_capture(f.capture), [WARM_UP, pitch(0), pitch(1), pitch(2)])
+    print("heard:", heard.describe(heard.runs(labels)))
+    for (name, (_, hz, _, _)), mark in zip(big.items(), marks):
+        limit = (mark + 150 * heard.RATE // 1000) // heard.WINDOW
+        late = [i for i in range(limit, len(labels)) if labels[i] == hz]
+        if late:
+            sys.exit(f"{name}: heard {len(late)} windows more than 150 ms after the stop")
+    if pitch(2) not in labels:
+        sys.exit("the tone after the large files was not heard")
+
+
+
+def full_queue(f, dist, build, prefix, source):
+    """Requests made faster than the player takes them, while it reads a
+    large file: those that find the queue full are dropped, counted, and
+    logged against the last file among them; the player goes on."""
+    path = f.root / "sound" / "big.wav"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", str(path), "synth", "68", "sine",
+                    str(pitch(0)), "vol", "0.8"], check=True)
+    f.sound("sound\\a.wav", pitch(1))
+    (f.root / "GaugeSound.log").write_text("")
+    steps = ["load", "play", "sound\\big.wav", "L", 1]
+    for _ in range(400):
+        steps += ["play", "sound\\a.wav", "A", 1]
+    host(f, dist, build, prefix, steps + ["heard", 300, "terminate", "heard", 300])
+    log = (f.root / "GaugeSound.log").read_text(encoding="utf-8").splitlines()
+    print("log:", *log, sep="\n  ")
+    dropped = [line for line in log if line.endswith(" requests dropped, the player was busy")]
+    if len(dropped) != 1 or "éж\\sound\\a.wav: not heard: " not in dropped[0]:
+        sys.exit("expected one line of dropped requests, against sound\\a.wav")
+    count = int(dropped[0].split("not heard: ")[1].split()[0])
+    if not 0 < count <= 400:
+        sys.exit(f"{count} requests dropped, of 400")
+
 def riff_size_36(f, dist, build, prefix, source):
     """A writer that never went back to fix the RIFF size leaves 36, as if
     the data chunk were empty: the data chunk's own size says what plays."""
@@ -298,7 +408,7 @@ def riff_size_36(f, dist, build, prefix, source):
     data = bytearray(path.read_bytes())
     data[4:8] = struct.pack("<I", 36)
     path.write_bytes(bytes(data))
-    host(f, dist, build, prefix, ["load", "play", "sound\\short_riff.wav", "-", 0, "wait", 700])
+    host(f, dist, build, prefix, ["load", "play", "sound\\short_riff.wav", "-", 0, "heard", 700])
     expect_heard(f, [pitch(0)], [once(pitch(0)), QUIET])
 
 
@@ -310,7 +420,7 @@ def g711_tones(f, dist, build, prefix, source):
         path.parent.mkdir(parents=True, exist_ok=True)
         subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-e", encoding, str(path), "synth", str(ONCE),
                         "sine", str(pitch(i)), "vol", "0.8"], check=True)
-        steps += ["play", f"sound\\{encoding}.wav", "-", 0, "wait", 700]
+        steps += ["play", f"sound\\{encoding}.wav", "-", 0, "heard", 700]
     host(f, dist, build, prefix, steps)
     expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, once(pitch(1)), QUIET])
 
@@ -343,8 +453,8 @@ def adpcm_fact_loop(f, dist, build, prefix, source):
     print(f"sox: blocks of {per_block} frames, fact {fact}, {padded} frames in its blocks")
     if fact != frames or per_block != spb or padded - fact != spb - 1:
         sys.exit("sox did not write the file this scenario needs")
-    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "wait", 5000, "stop", "L",
-                                  "wait", 400])
+    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "heard", 5000, "stop", "L",
+                                  "heard", 400])
     runs = heard.heard(f.capture, [WARM_UP, pitch(0), pitch(2)])
     print("heard:", heard.describe(runs))
     # Where each round starts: the first pitch after the second, in windows.
@@ -391,9 +501,9 @@ def streamed_large_adpcm(f, dist, build, prefix, source):
     segment.unlink()
     print(f"large.wav: {large.stat().st_size} bytes")
     try:
-        out = host(f, dist, build, prefix, ["load", "memory", "play", "sound\\large.wav", "L", 1, "wait", 2500,
-                                            "memory", "stop", "L", "wait", 400,
-                                            "play", "sound\\after.wav", "-", 0, "wait", 700])
+        out = host(f, dist, build, prefix, ["load", "memory", "play", "sound\\large.wav", "L", 1, "heard", 2500,
+                                            "memory", "stop", "L", "heard", 400,
+                                            "play", "sound\\after.wav", "-", 0, "heard", 700])
     finally:
         large.unlink()
     peaks = [int(line.split()[1]) for line in out.splitlines() if line.startswith("memory:")]
@@ -421,8 +531,8 @@ def streamed_loop(f, dist, build, prefix, source):
     path = f.root / "sound" / "loop.wav"
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
-    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "wait", 8000, "stop", "L",
-                                  "wait", 400])
+    host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "heard", 8000, "stop", "L",
+                                  "heard", 400])
     frames = heard.read_capture(f.capture)
     labels = heard.windows(frames, [WARM_UP, hz])
     sounding = [i for i, label in enumerate(labels) if label == hz]
@@ -489,11 +599,11 @@ def stops_without_click(f, dist, build, prefix, source):
     write_lead_in_tone(f.root / "sound" / "late.wav", CLICK_PITCH, 0.05, 0.9)
     steps = ["load"]
     for delay in (400, 433, 467):
-        steps += ["play", "sound\\loop.wav", "L", 1, "wait", delay, "stop", "L", "wait", 300]
-    steps += ["play", "sound\\loop.wav", "L", 1, "wait", 450, "play", "sound\\late.wav", "L", 1, "wait", 450,
-              "stop", "L", "wait", 300,
-              "play", "sound\\loop.wav", "L", 1, "wait", 120, "play", "sound\\loop.wav", "-", 1, "wait", 450,
-              "terminate", "wait", 300]
+        steps += ["play", "sound\\loop.wav", "L", 1, "heard", delay, "stop", "L", "heard", 300]
+    steps += ["play", "sound\\loop.wav", "L", 1, "heard", 450, "play", "sound\\late.wav", "L", 1, "heard", 450,
+              "stop", "L", "heard", 300,
+              "play", "sound\\loop.wav", "L", 1, "heard", 120, "play", "sound\\loop.wav", "-", 1, "heard", 450,
+              "terminate", "heard", 300]
     host(f, dist, build, prefix, steps)
     # The warm-up's own end comes first.
     expect_click_free(f, 6, skip=1)

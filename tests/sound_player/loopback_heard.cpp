@@ -3,7 +3,9 @@
 // windows, each named by the nearest of the scenario's pitches (or quiet),
 // and judged as heard_scenarios.py judges Wine's capture: which tones, in
 // which order, for how many frames, quiet at the end. A silent stream is
-// played beside it, so that the loopback also delivers the quiet.
+// played beside it, so that the loopback also delivers the quiet, and the
+// steps wait for so many frames of it, not for the clock: a busy machine
+// runs the mixer and this program at paces of their own.
 //   loopback_heard SCENARIO KIT_FOLDER WORK_FOLDER
 //   SCENARIO: encodings | rules | load_free | chimebox
 // Exit status 0, 1 with "FAILED: ..." or 77 with "SKIP: ..." where there
@@ -117,6 +119,8 @@ struct capture {
     IAudioClient* keep_alive = nullptr;
     WAVEFORMATEX* format = nullptr;
     std::vector<float> mono;
+    volatile LONG frames = 0;  // of mono, for the other thread
+    bool silence_playing = false;
     HANDLE thread = nullptr;
     volatile LONG stop = 0;
 };
@@ -155,6 +159,7 @@ DWORD WINAPI read_capture(void* data) {
                 c->mono.push_back(sum / c->format->nChannels);
             }
             c->reader->ReleaseBuffer(count);
+            InterlockedExchange(&c->frames, static_cast<LONG>(c->mono.size()));
         }
     }
     return 0;
@@ -185,10 +190,26 @@ void start_capture(capture& c) {
         SUCCEEDED(c.keep_alive->GetService(__uuidof(IAudioRenderClient), reinterpret_cast<void**>(&writer))) &&
         SUCCEEDED(writer->GetBuffer(frames, &buffer))) {
         writer->ReleaseBuffer(frames, AUDCLNT_BUFFERFLAGS_SILENT);
-        c.keep_alive->Start();
+        c.silence_playing = SUCCEEDED(c.keep_alive->Start());
     }
     c.loopback->Start();
     c.thread = CreateThread(nullptr, 0, read_capture, &c, 0, nullptr);
+}
+
+// Until the loopback has delivered `ms` milliseconds more; a generous
+// timeout for a device that stopped. Without the silence beside it the
+// loopback may deliver nothing in the quiet: then a wait.
+void await_frames(capture& c, unsigned ms) {
+    if (!c.silence_playing) {
+        Sleep(ms);
+        return;
+    }
+    const LONG from = c.frames, wanted = static_cast<LONG>(ms * (c.format->nSamplesPerSec / 1000));
+    const ULONGLONG began = GetTickCount64();
+    while (c.frames - from < wanted) {
+        if (GetTickCount64() - began > 60000) fail("the loopback delivered too little in 60 s");
+        Sleep(5);
+    }
 }
 
 void stop_capture(capture& c) {
@@ -318,7 +339,7 @@ int wmain(int argc, wchar_t** argv) {
     if (scenario != L"chimebox") {
         p.load();
         p.play(ansi(warm_up), "", 0);
-        Sleep(1500);
+        await_frames(c, 1500);
     }
     if (scenario == L"encodings") {
         std::vector<double> pitches;
@@ -327,7 +348,7 @@ int wmain(int argc, wchar_t** argv) {
             const std::string path = sound(std::wstring(encodings[i].name, encodings[i].name + std::strlen(encodings[i].name)),
                                            pitch(i), encodings[i]);
             p.play(path, "", 0);
-            Sleep(700);
+            await_frames(c, 700);
             pitches.push_back(pitch(i));
             expected.push_back(once(pitch(i)));
             expected.push_back(quiet);
@@ -336,13 +357,13 @@ int wmain(int argc, wchar_t** argv) {
         expect(c, pitches, expected);
     } else if (scenario == L"rules") {
         const std::string a = sound(L"a", pitch(0)), b = sound(L"b", pitch(1)), d = sound(L"d", pitch(2));
-        p.play(a, "X", 1), Sleep(600);
-        p.play(b, "X", 1), Sleep(600);  // replaces a
-        p.stop("Y"), p.stop(""), Sleep(400);
-        p.stop("X"), Sleep(600);
-        p.play(d, "", 1), Sleep(600);
-        p.terminate(), Sleep(600);
-        p.play(a, "", 0), Sleep(700);
+        p.play(a, "X", 1), await_frames(c, 600);
+        p.play(b, "X", 1), await_frames(c, 600);  // replaces a
+        p.stop("Y"), p.stop(""), await_frames(c, 400);
+        p.stop("X"), await_frames(c, 600);
+        p.play(d, "", 1), await_frames(c, 600);
+        p.terminate(), await_frames(c, 600);
+        p.play(a, "", 0), await_frames(c, 700);
         stop_capture(c);
         expect(c, {pitch(0), pitch(1), pitch(2)},
                {{pitch(0), 20, -1}, {pitch(1), 50, -1}, quiet, {pitch(2), 20, -1}, quiet, once(pitch(0)), quiet});
@@ -350,11 +371,11 @@ int wmain(int argc, wchar_t** argv) {
         const std::string a = sound(L"a", pitch(0)), b = sound(L"b", pitch(1));
         p.free();
         for (int i = 0; i < 20; ++i) p.load(), p.play(a, "A", 1), p.free();
-        Sleep(800);
+        await_frames(c, 800);
         p.load(), p.free(), p.free();  // more frees than loads while a sounds
-        Sleep(400);
-        p.stop("A"), Sleep(600);
-        p.play(b, "", 0), Sleep(700);
+        await_frames(c, 400);
+        p.stop("A"), await_frames(c, 600);
+        p.play(b, "", 0), await_frames(c, 700);
         stop_capture(c);
         expect(c, {pitch(0), pitch(1)}, {{pitch(0), 50, -1}, quiet, once(pitch(1)), quiet});
     } else if (scenario == L"chimebox") {

@@ -7,10 +7,17 @@
 //   play PATH NAME MODE    GaugePlaySound; NAME "-" is the empty name
 //   stop NAME              GaugeStopSound
 //   terminate              TerminateSounds
-//   wait MS                Sleep
+//   wait MS                Sleep: for the player's own timers alone
+//   heard MS               waits until the capture has grown by MS ms of frames
+//   sounded MS             waits until the capture holds a sound that began
+//                          after the step did, and MS ms of frames past its start
+//   mark                   prints how many frames the capture holds
 //   threads                prints how many threads the process has
 //   copy FROM TO           replaces a file, as a maker who edits a sound does
+//   attach DLL             LoadLibraryW of another module, kept to the end
+//   exit                   ExitProcess at once, whatever sounds
 //   memory                 prints the process's peak working set, in bytes
+// The capture is the one heard_capture.h describes.
 // At the end it prints whether the DLL is still mapped. Exit status 0, or
 // 1 with a line "FAILED: ..." on standard output.
 #include <windows.h>
@@ -22,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "heard_capture.h"
 
 namespace {
 
@@ -113,10 +122,26 @@ int main(int argc, char** argv) {
             guarded("TerminateSounds", [&](FARPROC f) { reinterpret_cast<terminate_fn>(f)(); });
         } else if (step == "wait") {
             Sleep(static_cast<DWORD>(std::atoi(next())));
+        } else if (step == "heard" || step == "sounded") {
+            const char* ms = next();
+            if (!capture_named()) fail(step + ": no capture, HEARD_CAPTURE is not set");
+            const unsigned count = static_cast<unsigned>(std::strtoul(ms, nullptr, 10));
+            const std::string failure = step == "heard" ? wait_heard(count) : wait_sounded(count);
+            if (!failure.empty()) fail(step + " " + ms + ": " + failure);
+        } else if (step == "mark") {
+            std::printf("capture: %llu frames\n", capture_frames());
+            std::fflush(stdout);
         } else if (step == "copy") {
             next();
             next();
             if (!CopyFileW(wide[i - 1], wide[i], FALSE)) fail("copy: error " + std::to_string(GetLastError()));
+        } else if (step == "attach") {
+            next();
+            if (!LoadLibraryW(wide[i])) fail("attach: error " + std::to_string(GetLastError()));
+        } else if (step == "exit") {
+            std::printf("exiting\n");
+            std::fflush(stdout);
+            ExitProcess(0);
         } else if (step == "memory") {
             PROCESS_MEMORY_COUNTERS counters = {};
             counters.cb = sizeof counters;

@@ -164,7 +164,7 @@ TEST_F(SoundLibrary, AdpcmIsDecodedBlockByBlockUpToTheFactLength) {
 
 TEST_F(SoundLibrary, GLawBytesDecodeToTwiceTheirSize) {
     for (unsigned tag : {6u, 7u}) {
-        const std::string path = "g" + std::to_string(tag) + ".wav";
+        const std::string path = std::string("g") + std::to_string(tag) + ".wav";
         put_file(path, riff(chunk("fmt ", fmt_body(tag, 1, 8000, 8, 1)) + chunk("data", "xyz")));
         kept_sound* sound = find(path.c_str());
         ASSERT_NE(sound, nullptr) << reason;
