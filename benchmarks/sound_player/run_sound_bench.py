@@ -4,11 +4,19 @@ OUT_DIR/sound_player.json and OUT_DIR/sound_player.md.
 
 Usage: run_sound_bench.py WIN32_BUILD_DIR DIST_DIR WINE_PREFIX OUT_DIR
 
+DIST_DIR/GaugeSound.dll is the player measured ("after"). With
+SOUND_BENCH_BEFORE=DLL in the environment, that DLL is measured in the same
+rounds ("before"), the two taking turns; DIST_DIR "-" measures it alone.
+SOUND_BENCH_BEFORE=FILE.json takes the before figures, and the floor they
+were held against, from an earlier run's sound_player.json instead.
+SOUND_BENCH_ROUNDS sets the number of rounds (3).
+
 Wine's default ALSA device is a file (the player's tests' capture), so the
-engine runs as it would on a sound card, without one. Each figure is the
-median of ROUNDS runs, the player and its floor (XAudio2 driven directly
-with the same voices) taking turns. Nothing passes or fails: the targets
-are reported beside the figures."""
+engine runs as it would on a sound card, without one; the bench paces its
+waits on sound by the capture's growth. Each figure is the median of the
+rounds (a worst figure: the worst of them), the players and the floor
+(XAudio2 driven directly with the same voices) taking turns. Nothing passes
+or fails: the targets are reported beside the figures."""
 
 import json
 import os
@@ -18,29 +26,230 @@ import subprocess
 import sys
 from pathlib import Path
 
+import numpy
+
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "tests" / "sound_player"))
+import heard  # noqa: E402
 import heard_scenarios  # noqa: E402
 import test_sounds  # noqa: E402
 
-ROUNDS = 3
+ROUNDS = int(os.environ.get("SOUND_BENCH_ROUNDS", "3"))
 VOICES = [1, 16, 64]
 CPU_SECONDS = 10
+SHORT_SOUNDS = 200  # chimebox-sized: 0.3 s of 44.1 kHz stereo each
+STREAM_SECONDS = 2400  # IMA ADPCM at 22050 Hz mono: decoded, far past what is kept whole
+STREAM_HEARD_SECONDS = 10  # of capture, while the memory is watched
+LOADING_SECONDS = 356  # IMA ADPCM decoding to just under 15 MiB, below the 16 MiB kept whole
+STOP_TRIALS = 3
+CYCLES = 5
+WARM, STREAMED, LOOP, LOADING = 200.0, 440.0, 300.0, 1000.0  # pitches
+LOOP_SILENT = 0.003  # the loop's amplitude in a 10 ms window, of full scale
+MB = 1024 * 1024  # the table's MB
 
 
-def run(folder, prefix, argv):
+def windows_path(path):
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def run(folder, prefix, argv, judge=None):
+    """Runs the bench once in `folder` with a fresh capture; judge(capture,
+    figures) reads the capture before it goes and adds to the figures."""
     (folder / "home").mkdir(parents=True, exist_ok=True)
     capture = folder / "capture.raw"
+    for part in heard.capture_files(capture):
+        part.unlink()
     (folder / "home" / ".asoundrc").write_text(heard_scenarios.CAPTURE_CONFIG.format(capture=capture))
     env = dict(os.environ, HOME=str(folder / "home"), WINEPREFIX=prefix, WINEDEBUG="-all", LANG="C.UTF-8")
     result = subprocess.run(["wine"] + [str(a) for a in argv], cwd=folder, env=env, capture_output=True,
                             text=True, timeout=280)
-    for part in folder.glob("capture.raw*"):
-        part.unlink()
     lines = [line for line in result.stdout.splitlines() if line.startswith("{")]
     if result.returncode != 0 or not lines:
         sys.exit(f"{argv[1]} failed: {result.stdout}{result.stderr[-1500:]}")
-    return json.loads(lines[-1])
+    figures = json.loads(lines[-1])
+    if judge:
+        figures.update(judge(capture, figures))
+    for part in heard.capture_files(capture):
+        part.unlink()
+    return figures
+
+
+def streamed_heard(capture, figures):
+    labels = heard.windows(heard.read_capture(capture), [WARM, STREAMED])
+    return {"heard_s": labels.count(STREAMED) * heard.WINDOW / heard.RATE}
+
+
+def amplitude(window, pitch):
+    """The pitch's amplitude in a window, Hann-weighted."""
+    n = numpy.arange(len(window))
+    hann = numpy.hanning(len(window))
+    component = numpy.sum(window * hann * numpy.exp(-2j * numpy.pi * pitch * n / heard.RATE))
+    return 2 * abs(component) / numpy.sum(hann)
+
+
+def ms_until(frames, position, sounding):
+    """ms of capture from a byte position to the start of the first 10 ms
+    window for which sounding(window) holds."""
+    start = position // 4
+    for at in range(start, len(frames) - heard.WINDOW + 1, heard.WINDOW):
+        if sounding(frames[at:at + heard.WINDOW]):
+            return 1000.0 * (at - start) / heard.RATE
+    sys.exit("the capture ends before the change looked for")
+
+
+def stop_to_silence(capture, figures):
+    """For each trial: from the stop call to the first window without the
+    loop's pitch, and from the large file's play call to its pitch."""
+    frames = heard.read_capture(capture)
+    return {"stop_to_silence_ms": [ms_until(frames, p, lambda w: amplitude(w, LOOP) < LOOP_SILENT)
+                                   for p in figures["stop_positions"]],
+            "loading_heard_ms": [ms_until(frames, p, lambda w: amplitude(w, LOADING) > 0.1)
+                                 for p in figures["play_positions"]]}
+
+
+def decoded_bytes(path):
+    """The 16-bit PCM an ADPCM file decodes to: its fact chunk's frames,
+    mono."""
+    data = path.read_bytes()
+    at = 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if data[at:at + 4] == b"fact":
+            return 2 * int.from_bytes(data[at + 8:at + 12], "little")
+        at += 8 + size + (size & 1)
+    sys.exit(f"{path.name} has no fact chunk")
+
+
+def write_sounds(work):
+    test_sounds.write_tone(work / "small.wav", WARM, 0.3)
+    test_sounds.write_tone(work / "large0.wav", 440, 20.0)  # 3.5 MB
+    for i in range(1, 5):
+        shutil.copy(work / "large0.wav", work / f"large{i}.wav")
+    test_sounds.write_tone(work / "voice.wav", 523, 1.0)
+    test_sounds.write_tone(work / "loop.wav", LOOP, 0.3)
+    for i in range(10):
+        test_sounds.write_tone(work / f"short{i}.wav", 400 + 60 * i, 0.3)
+    for i in range(10, SHORT_SOUNDS):
+        shutil.copy(work / f"short{i % 10}.wav", work / f"short{i}.wav")
+    subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-e", "ima-adpcm", str(work / "big.wav"),
+                    "synth", str(STREAM_SECONDS), "sine", str(STREAMED)], check=True)
+    # A name of its own each stop, so that every one is a first read.
+    test_sounds.write_tone(work / "loading0.wav", LOADING, LOADING_SECONDS, "ima_adpcm")
+    for i in range(1, STOP_TRIALS):
+        shutil.copy(work / "loading0.wav", work / f"loading{i}.wav")
+
+
+def measure(work, prefix, bench, dll):
+    """One round of every figure of one player."""
+    def one(mode, *args, judge=None):
+        print(f"[sound bench] {mode} {' '.join(str(a) for a in args[:2])}", flush=True)
+        return run(work, prefix, [bench, mode, dll] + list(args), judge)
+
+    figures = {"calls": one("calls", "small.wav", *[f"large{i}.wav" for i in range(5)])}
+    for voices in VOICES:
+        figures[f"cpu_{voices}"] = one("cpu", "voice.wav", voices, CPU_SECONDS)
+    figures["stream_cpu"] = one("stream_cpu", "voice.wav", "big.wav", CPU_SECONDS)
+    figures["threads"] = one("threads", "voice.wav")
+    figures["memory"] = one("memory", "small.wav", *[f"short{i}.wav" for i in range(SHORT_SOUNDS)])
+    figures["stream"] = one("stream", "small.wav", "big.wav", STREAM_HEARD_SECONDS, judge=streamed_heard)
+    figures["stop"] = one("stop", "loop.wav", *[f"loading{i}.wav" for i in range(STOP_TRIALS)],
+                          judge=stop_to_silence)
+    figures["cycle"] = one("cycle", "small.wav", CYCLES)
+    return figures
+
+
+def summarise(rounds):
+    """The median of every figure over the rounds; the worst of the worst."""
+    summary = {}
+    for measure_name in rounds[0]:
+        rows = [r[measure_name] for r in rounds]
+        summary[measure_name] = {}
+        for key, value in rows[0].items():
+            values = [row[key] for row in rows]
+            if isinstance(value, list):
+                values = [v for row in values for v in row]
+            if key.endswith("worst_us"):
+                summary[measure_name][key] = max(values)
+            elif key.endswith("_ms") and isinstance(value, list):
+                summary[measure_name][key] = max(values)
+                summary[measure_name][key.replace("_ms", "_median_ms")] = statistics.median(values)
+            elif isinstance(value, str):
+                summary[measure_name][key] = value
+            else:
+                summary[measure_name][key] = statistics.median(values)
+    return summary
+
+
+def rows(player, floor, sizes):
+    """(measure, figure, met or None) for one player; None when not measured."""
+    if player is None:
+        return None
+    calls = player["calls"]
+    out = [
+        (f"{calls['cached_median_us']:.1f} µs", calls["cached_median_us"] <= 200),
+        (f"{calls['cached_worst_us']:.1f} µs", calls["cached_worst_us"] <= 5000),
+        (f"{calls['first_large_median_us']:.1f} µs", calls["first_large_median_us"] <= 200),
+        (f"{calls['first_large_worst_us']:.1f} µs", calls["first_large_worst_us"] <= 5000),
+    ]
+    for voices in VOICES:
+        cpu, base = player[f"cpu_{voices}"]["cpu_ms_per_s"], floor[f"floor_{voices}"]["cpu_ms_per_s"]
+        ratio = cpu / base if base else float("inf")
+        out.append((f"{cpu:.1f} / {base:.1f} ms = {ratio:.2f}x", ratio <= 1.2 if voices > 1 else None))
+    out.append((f"{player['stream_cpu']['cpu_ms_per_s']:.1f} ms", None))
+    t = player["threads"]
+    out.append((f"{t['before']:.0f} / {t['playing']:.0f} / {t['after_quiet']:.0f}",
+                t["after_quiet"] <= t["before"]))
+    m = player["memory"]
+    for key in ("peak_resident_bytes", "peak_private_bytes"):
+        out.append((f"{m[key] / MB:.1f} MB = {m[key] / m['decoded_bytes']:.2f}x", m[key] <= 1.1 * m["decoded_bytes"]))
+    s = player["stream"]
+    out.append((f"{s['peak_resident_bytes'] / MB:.1f} MB", s["peak_resident_bytes"] <= 20 * MB))
+    out.append((f"{s['peak_private_bytes'] / MB:.1f} MB", s["peak_private_bytes"] <= 20 * MB))
+    out.append((f"{s['heard_s']:.1f} s", None))
+    stop = player["stop"]
+    out.append((f"{stop['stop_to_silence_median_ms']:.0f} ms ({stop['stop_to_silence_ms']:.0f})",
+                stop["stop_to_silence_ms"] <= 50))
+    out.append((f"{stop['loading_heard_median_ms']:.0f} ms ({stop['loading_heard_ms']:.0f})", None))
+    c = player["cycle"]
+    out.append((f"{c['cold_ms']:.0f} / {c['warm_ms']:.0f} ms", None))
+    out.append((f"{c['cold_cpu_ms']:.1f} / {c['warm_cpu_ms']:.1f} ms", None))
+    return out
+
+
+def table(before, before_floor, after, floor, sizes):
+    names = [
+        ("call, cached file, median", "200 µs"),
+        ("call, cached file, worst", "5 ms"),
+        ("call, first play of a 3.5 MB file, median", "200 µs"),
+        ("call, first play of a 3.5 MB file, worst", "5 ms"),
+        ("CPU a second, 1 voice: player / floor", ""),
+        ("CPU a second, 16 voices: player / floor", "1.2x the floor"),
+        ("CPU a second, 64 voices: player / floor", "1.2x the floor"),
+        (f"CPU a second, a streamed voice ({sizes['big']}) beside a kept one", ""),
+        ("threads: before any call / one voice playing / after the quiet", "after = before"),
+        (f"peak resident above the idle host, {SHORT_SOUNDS} short sounds ({sizes['short']} decoded)",
+         "1.1x decoded"),
+        (f"peak private bytes above the idle host, {SHORT_SOUNDS} short sounds", "1.1x decoded"),
+        ("peak resident above the idle host, the streamed file playing", "20 MB"),
+        ("peak private bytes above the idle host, the streamed file playing", "20 MB"),
+        (f"the streamed file heard in the {STREAM_HEARD_SECONDS} s of capture from its call", ""),
+        (f"stop to silence while a file of {sizes['loading']} loads, median (worst)", "50 ms"),
+        ("that file's call to its sound, median (worst)", ""),
+        ("first play after the quiet / while the engine runs: call to sound", ""),
+        ("the same: CPU time of the process in the second from the call", ""),
+    ]
+    columns = [rows(before, before_floor, sizes), rows(after, floor, sizes)]
+    lines = ["| Measure | Before | After | Target |", "|---|---|---|---|"]
+    for i, (name, target) in enumerate(names):
+        cells = []
+        for column in columns:
+            if column is None:
+                cells.append("")
+                continue
+            figure, met = column[i]
+            cells.append(figure + ("" if met is None or not target else (" ✓" if met else " ✗")))
+        lines.append(f"| {name} | {cells[0]} | {cells[1]} | {target or '(none)'} |")
+    return "\n".join(lines) + "\n"
 
 
 def main(build, dist, prefix, out_dir):
@@ -50,70 +259,55 @@ def main(build, dist, prefix, out_dir):
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
     shutil.copy(Path(build) / "benchmarks" / "sound_player" / "player_bench.exe", work)
-    shutil.copy(Path(dist) / "GaugeSound.dll", work)
+    players = {}
+    if dist != "-":
+        (work / "after").mkdir()
+        shutil.copy(Path(dist) / "GaugeSound.dll", work / "after")
+        players["after"] = windows_path(work / "after" / "GaugeSound.dll")
+    before = os.environ.get("SOUND_BENCH_BEFORE")
+    earlier = None
+    if before and before.endswith(".json"):
+        earlier = json.loads(Path(before).read_text())
+        if "before" not in earlier:
+            sys.exit(f"{before} holds no before figures")
+    elif before:
+        (work / "before").mkdir()
+        shutil.copy(before, work / "before")
+        players["before"] = windows_path(work / "before" / "GaugeSound.dll")
+    if not players:
+        sys.exit("no player to measure")
     bench = work / "player_bench.exe"
-    dll = "GaugeSound.dll"
     print("[sound bench] writing the sounds", flush=True)
-    test_sounds.write_tone(work / "small.wav", 440, 0.3)
-    test_sounds.write_tone(work / "large0.wav", 440, 20.0)  # 3.5 MB
-    large = [work / "large0.wav"]
-    for i in range(1, 5):
-        shutil.copy(work / "large0.wav", work / f"large{i}.wav")
-        large.append(work / f"large{i}.wav")
-    test_sounds.write_tone(work / "voice.wav", 523, 1.0)
-    cached = []
-    for i in range(8):
-        test_sounds.write_tone(work / f"kept{i}.wav", 300 + 50 * i, 5.0)
-        cached.append(work / f"kept{i}.wav")
-    results = {"calls": [], "cpu": {}, "memory": []}
-    for _ in range(ROUNDS):
-        print("[sound bench] calls", flush=True)
-        results["calls"].append(run(work, prefix, [bench, "calls", dll, "small.wav"] + [p.name for p in large]))
-        for voices in VOICES:
-            print(f"[sound bench] cpu, {voices} voices", flush=True)
-            for what, argv in (("player", [bench, "cpu", dll, "voice.wav", voices, CPU_SECONDS]),
-                               ("floor", [bench, "floor", "voice.wav", voices, CPU_SECONDS])):
-                results["cpu"].setdefault(f"{what}_{voices}", []).append(run(work, prefix, argv)["cpu_ms_per_s"])
-        print("[sound bench] memory", flush=True)
-        results["memory"].append(run(work, prefix, [bench, "memory", dll, "small.wav"] + [p.name for p in cached]))
-
-    def med(key, rows):
-        return statistics.median(row[key] for row in rows)
-
-    calls = {key: med(key, results["calls"]) for key in results["calls"][0]}
-    # The worst call is the worst of every round, not a median.
-    calls["cached_worst_us"] = max(row["cached_worst_us"] for row in results["calls"])
-    calls["first_large_worst_us"] = max(row["first_large_worst_us"] for row in results["calls"])
-    cpu = {key: statistics.median(values) for key, values in results["cpu"].items()}
-    memory = {key: med(key, results["memory"]) for key in results["memory"][0]}
-    summary = {"calls": calls, "cpu_ms_per_s": cpu, "memory": memory, "raw": results}
+    write_sounds(work)
+    short = SHORT_SOUNDS * ((work / "short0.wav").stat().st_size - 44)
+    sizes = {"big": f"{(work / 'big.wav').stat().st_size / MB:.1f} MB IMA ADPCM file, "
+                    f"{decoded_bytes(work / 'big.wav') / MB:.1f} MB decoded",
+             "short": f"{short / MB:.1f} MB",
+             "loading": f"{decoded_bytes(work / 'loading0.wav') / MB:.1f} MB decoded"}
+    try:
+        results = {name: [] for name in players}
+        floor = []
+        for _ in range(ROUNDS):
+            for name, dll in players.items():
+                results[name].append(measure(work, prefix, bench, dll))
+            floor.append({f"floor_{voices}": run(work, prefix, [bench, "floor", "voice.wav", voices, CPU_SECONDS])
+                          for voices in VOICES})
+    finally:
+        for name in ["big.wav"] + [f"loading{i}.wav" for i in range(STOP_TRIALS)]:
+            (work / name).unlink(missing_ok=True)
+    summary = {name: summarise(rounds) for name, rounds in results.items()}
+    summary["floor"] = summarise(floor)
+    summary["sizes"] = sizes
+    summary["raw"] = {"players": results, "floor": floor}
+    before_floor = summary["floor"]
+    if earlier:
+        summary["before"] = earlier["before"]
+        summary["before_floor"] = before_floor = earlier.get("before_floor", earlier["floor"])
+        summary["before_from"] = str(Path(before).resolve())
     (out / "sound_player.json").write_text(json.dumps(summary, indent=2) + "\n")
-
-    rows = [
-        ("call, cached file, median", f"{calls['cached_median_us']:.1f} µs", "200 µs",
-         calls["cached_median_us"] <= 200),
-        ("call, cached file, worst", f"{calls['cached_worst_us']:.1f} µs", "5 ms", calls["cached_worst_us"] <= 5000),
-        ("call, first play of a 3.5 MB file, median", f"{calls['first_large_median_us']:.1f} µs", "200 µs",
-         calls["first_large_median_us"] <= 200),
-        ("call, first play of a 3.5 MB file, worst", f"{calls['first_large_worst_us']:.1f} µs", "5 ms",
-         calls["first_large_worst_us"] <= 5000),
-    ]
-    for voices in VOICES:
-        player, floor = cpu[f"player_{voices}"], cpu[f"floor_{voices}"]
-        ratio = player / floor if floor else float("inf")
-        target = "1.2x the floor" if voices > 1 else "(none)"
-        rows.append((f"CPU, {voices} voice{'s' if voices > 1 else ''}: player / XAudio2 floor",
-                     f"{player:.1f} / {floor:.1f} ms a second = {ratio:.2f}x", target,
-                     ratio <= 1.2 if voices > 1 else None))
-    rows.append(("memory kept per second of cached sound",
-                 f"{memory['kept_per_s'] / 1024:.0f} KB/s for {memory['decoded_bytes'] / memory['seconds'] / 1024:.0f} "
-                 f"KB/s of samples = {memory['ratio']:.3f}x", "1.1x the samples", memory["ratio"] <= 1.1))
-    lines = ["| Measure | Figure | Target | Met |", "|---|---|---|---|"]
-    for name, figure, target, met in rows:
-        lines.append(f"| {name} | {figure} | {target} | {'' if met is None else ('yes' if met else 'no')} |")
-    table = "\n".join(lines) + "\n"
-    (out / "sound_player.md").write_text(table)
-    print(table)
+    text = table(summary.get("before"), before_floor, summary.get("after"), summary["floor"], sizes)
+    (out / "sound_player.md").write_text(text)
+    print(text)
 
 
 if __name__ == "__main__":
