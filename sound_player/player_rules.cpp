@@ -5,6 +5,9 @@
 namespace {
 
 const char* const format_refused = "the audio engine refuses its format";
+// Heard with a gap: the player's thread was kept from reading for longer
+// than the pieces queued ahead last.
+const char* const stream_ran_dry = "heard with a gap: the stream ran dry";
 
 bool is_streamed(const sounding_voice& entry) { return entry.sound->streamed; }
 
@@ -58,7 +61,8 @@ const char* start_voice(sounding_voice& entry) {
     if (is_streamed(entry)) {
         if (!entry.stream.memory) reason = open_stream(entry.stream, *entry.sound, entry.repeat);
         else rewind_stream(entry.stream);
-        if (!reason) reason = feed_stream(entry.stream, *entry.sound, entry.voice);
+        bool ran_dry = false;  // a voice made anew has nothing queued yet
+        if (!reason) reason = feed_stream(entry.stream, *entry.sound, entry.voice, ran_dry);
     } else if (!engine_queue(entry.voice, entry.sound->samples, entry.sound->sample_bytes, entry.repeat, true)) {
         reason = "the audio engine takes none of it";
     }
@@ -250,8 +254,11 @@ bool advance_voices(player_state& player) {
             continue;
         }
         if (is_streamed(entry) && !entry.stream.ended) {
-            if (const char* reason = feed_stream(entry.stream, *entry.sound, entry.voice))
+            bool ran_dry = false;
+            if (const char* reason = feed_stream(entry.stream, *entry.sound, entry.voice, ran_dry))
                 note_refused_file(entry.sound->path, reason);
+            else if (ran_dry)
+                note_refused_file(entry.sound->path, stream_ran_dry);
         }
         const bool ends = is_streamed(entry) ? entry.stream.ended : !entry.repeat;
         if (ends && engine_queued(entry.voice) == 0) destroy_voice(player, i);

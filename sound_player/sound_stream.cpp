@@ -17,9 +17,13 @@ const char* open_stream(voice_stream& stream, const kept_sound& sound, bool repe
     return stream.memory ? nullptr : "out of memory";
 }
 
-const char* feed_stream(voice_stream& stream, const kept_sound& sound, voice_handle voice) {
+const char* feed_stream(voice_stream& stream, const kept_sound& sound, voice_handle voice, bool& ran_dry) {
     const wav_layout& layout = sound.layout;
     const std::uint64_t blocks = playable_blocks(layout);
+    // Told once a stream, so that a busy machine does not fill the log.
+    ran_dry = stream.fed && !stream.ended && !stream.told_dry && engine_queued(voice) == 0;
+    stream.told_dry = stream.told_dry || ran_dry;
+    stream.fed = true;
     // Fewer than stream_pieces wait: the piece queued stream_pieces ago has played.
     while (!stream.ended && engine_queued(voice) < stream_pieces) {
         const std::uint64_t left = blocks - stream.next_block;
@@ -50,6 +54,7 @@ void rewind_stream(voice_stream& stream) {
     stream.next_block = 0;
     stream.next_piece = 0;
     stream.ended = false;
+    stream.fed = false;
 }
 
 void close_stream(voice_stream& stream) {

@@ -20,13 +20,17 @@ struct voice_stream {
     std::size_t next_piece = 0;
     bool repeat = false;
     bool ended = false;  // the last piece is queued, or the file failed
+    bool fed = false;    // pieces were queued before: an empty queue now means it ran dry
+    bool told_dry = false;
 };
 
 // Takes the stream's memory; the reason when there is none.
 const char* open_stream(voice_stream& stream, const kept_sound& sound, bool repeat);
 // Reads and queues pieces until stream_pieces wait in the voice; the reason
-// when the file or the codec fails (the stream has ended then).
-const char* feed_stream(voice_stream& stream, const kept_sound& sound, voice_handle voice);
+// when the file or the codec fails (the stream has ended then). A voice
+// that had played every piece queued before ran dry, and was heard with a
+// gap: that is told in `ran_dry`.
+const char* feed_stream(voice_stream& stream, const kept_sound& sound, voice_handle voice, bool& ran_dry);
 // From the start again, as a voice made anew after the engine was lost.
 void rewind_stream(voice_stream& stream);
 void close_stream(voice_stream& stream);

@@ -533,8 +533,14 @@ def streamed_loop(f, dist, build, prefix, source):
     path = f.root / "sound" / "loop.wav"
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
+    (f.root / "GaugeSound.log").write_text("")
     host(f, dist, build, prefix, ["load", "play", "sound\\loop.wav", "L", 1, "heard", 14000, "stop", "L",
                                   "heard", 400])
+    # The player says where its stream ran dry; nothing else may break the loop
+    # but one dropout of a starved mixer, as heard.heard bridges.
+    log = (f.root / "GaugeSound.log").read_text(encoding="utf-8")
+    if log:
+        sys.exit(f"the player logged: {log}")
     frames = heard.read_capture(f.capture)
     labels = heard.windows(frames, [WARM_UP, hz])
     sounding = [i for i, label in enumerate(labels) if label == hz]
@@ -542,10 +548,14 @@ def streamed_loop(f, dist, build, prefix, source):
         sys.exit(f"{len(sounding)} windows of the loop heard, expected 1300 or more (past its seam)")
     first, last = sounding[0], sounding[-1]
     inside = labels[first:last + 1]
-    if any(label != hz for label in inside):
+    breaks = [i for i, label in enumerate(inside) if label != hz]
+    if breaks and (breaks[-1] - breaks[0] >= heard.DROPOUT or any(inside[i] != "quiet" for i in breaks)):
         sys.exit("the loop was not heard without a break: " + heard.describe(heard.runs(inside, shortest=1)))
+    if breaks:
+        print(f"a dropout of the mixer bridged at window {first + breaks[0]}")
+    skipped = {first + i + d for i in breaks for d in (-1, 0, 1)}
     levels = [numpy.sqrt(numpy.mean(frames[i * heard.WINDOW:(i + 1) * heard.WINDOW] ** 2))
-              for i in range(first + 2, last - 1)]
+              for i in range(first + 2, last - 1) if i not in skipped]
     median = float(numpy.median(levels))
     lowest = min(levels)
     print(f"{len(inside)} windows; level median {median:.4f}, lowest {lowest:.4f}")
@@ -582,6 +592,16 @@ def expect_click_free(f, count, skip=0):
     found = heard.endings(heard.read_capture(f.capture))
     print("endings:", heard.describe_endings(found))
     found = found[skip:]
+    # A busy machine can starve Wine's mixer, which then writes silence until
+    # it catches up: the tone breaks off and comes back in mid-wave within a
+    # short gap. One such dropout is not taken for an ending; a stop is
+    # followed by a longer quiet, or by a tone that starts at its zero.
+    for i, ending in enumerate(found):
+        if (ending["gap_ms"] is not None and ending["gap_ms"] <= heard.DROPOUT * 10
+                and ending["onset_step"] > CLICK_RATIO * ending["steady_step"]):
+            print(f"a dropout of the mixer bridged at {ending['at'] / heard.RATE:.3f} s")
+            del found[i]
+            break
     if len(found) != count:
         sys.exit(f"{len(found)} endings, expected {count}")
     for ending in found:

@@ -266,6 +266,22 @@ TEST_F(PlayerRules, ALongSoundStreamsInOrderAndLoopsBackWithoutAGap) {
     EXPECT_EQ(memory_blocks(), 0u) << "a stopped stream gives its pieces back";
 }
 
+TEST_F(PlayerRules, AStreamThatRanDryIsLoggedOnce) {
+    put_file("long.wav", long_adpcm_file());
+    play("long.wav", "L", 1);
+    recorded_voice& voice = world().voices[0];
+    ++voice.played;  // one piece played: fed in time
+    later();
+    EXPECT_TRUE(world().refusals.empty());
+    for (int round = 0; round < 2; ++round) {
+        voice.played = voice.pieces.size();  // every piece played before the next feed
+        later();
+    }
+    ASSERT_EQ(world().refusals.size(), 1u);
+    EXPECT_EQ(world().refusals[0], "long.wav: heard with a gap: the stream ran dry");
+    EXPECT_EQ(voice.pieces.size() - voice.played, stream_pieces) << "fed again all the same";
+}
+
 TEST_F(PlayerRules, AStreamPlayedOnceEndsWithItsLastPiece) {
     put_file("long.wav", long_adpcm_file());
     const std::string decoded = long_adpcm_decoded();
@@ -285,8 +301,8 @@ TEST_F(PlayerRules, AStreamWhoseFileFailsEndsWithWhatItQueuedAndIsLoggedOnce) {
     play("long.wav", "L", 1);
     recorded_voice& voice = world().voices[0];
     world().files["long.wav"].bytes.resize(20000);  // cut short while it plays
-    for (int i = 0; i < 10 && !voice.destroyed; ++i) {
-        voice.played = voice.pieces.size();
+    for (int i = 0; i < 100 && !voice.destroyed; ++i) {
+        if (voice.played < voice.pieces.size()) ++voice.played;  // fed in time, piece by piece
         later();
     }
     EXPECT_TRUE(voice.destroyed) << "a loop that cannot be read on ends";
