@@ -69,6 +69,10 @@ voice_handle start_loop(bool after_lead_in) {
 // Fades the voices and waits, as the player does, until each is silent;
 // prints how long that took.
 void fade_out(std::initializer_list<voice_handle> voices) {
+    // Where the capture stands as the fade is asked for: the judge looks for
+    // its ending after it.
+    std::printf("capture: %llu frames\n", capture_frames());
+    std::fflush(stdout);
     DWORD asked = GetTickCount();
     for (voice_handle voice : voices) engine_fade_out(voice);
     for (voice_handle voice : voices) {

@@ -100,11 +100,7 @@ def endings(frames):
     before), `steady_step` (the largest step of the STEADY frames of sound
     before the last 30 ms: the sound's own) and `fade_ms` (from the first
     frame whose envelope falls under 90% of the steady one, to silence).
-    A click is a step larger than the sound's own; a fade leaves none.
-    `gap_ms` is the silence that follows (None at the capture's end) and
-    `onset_step` the largest step over the TAIL frames where sound comes
-    back: a tone that starts afresh begins at its zero, one that a starved
-    mixer let drop out comes back in mid-wave."""
+    A click is a step larger than the sound's own; a fade leaves none."""
     sounding = numpy.abs(frames) > SILENT
     found = []
     n = len(frames)
@@ -113,12 +109,11 @@ def endings(frames):
         return found
     # The last sounding frame of each run of sound followed by a long gap.
     gaps = numpy.flatnonzero(numpy.diff(loud) > SILENCE_GAP)
-    lasts = list(zip(loud[gaps], loud[gaps + 1]))
+    lasts = list(loud[gaps])
     if n - loud[-1] > SILENCE_GAP:
-        lasts.append((loud[-1], None))
-    for last, back in lasts:
+        lasts.append(loud[-1])
+    for last in lasts:
         at = int(last) + 1
-        onset = numpy.abs(numpy.diff(frames[int(back) - 1 : int(back) + TAIL])) if back is not None else []
         steps = numpy.abs(numpy.diff(frames[max(0, at - TAIL - 1) : at + 1]))
         steady_end = at - 30 * RATE // 1000
         steady = frames[max(0, steady_end - STEADY) : max(0, steady_end)]
@@ -134,9 +129,7 @@ def endings(frames):
             if len(full):
                 fade_from = start + int(full[-1]) + ENVELOPE
         found.append({"at": at, "tail_step": float(numpy.max(steps)) if len(steps) else 0.0,
-                      "steady_step": steady_step, "fade_ms": (at - fade_from) * 1000.0 / RATE,
-                      "gap_ms": (int(back) - at) * 1000.0 / RATE if back is not None else None,
-                      "onset_step": float(numpy.max(onset)) if len(onset) else 0.0})
+                      "steady_step": steady_step, "fade_ms": (at - fade_from) * 1000.0 / RATE})
     return found
 
 

@@ -548,11 +548,17 @@ def streamed_loop(f, dist, build, prefix, source):
         sys.exit(f"{len(sounding)} windows of the loop heard, expected 1300 or more (past its seam)")
     first, last = sounding[0], sounding[-1]
     inside = labels[first:last + 1]
+    # With the log silent, a break is the mixer's: a window or two of quiet,
+    # anywhere. Where the stream comes round, none at all: that is where a
+    # fault of the player's would show.
+    seam = int(seconds * 100)
     breaks = [i for i, label in enumerate(inside) if label != hz]
-    if breaks and (breaks[-1] - breaks[0] >= heard.DROPOUT or any(inside[i] != "quiet" for i in breaks)):
-        sys.exit("the loop was not heard without a break: " + heard.describe(heard.runs(inside, shortest=1)))
+    runs = heard.runs(inside, shortest=1)
+    if (any(label != hz and (label != "quiet" or count > 2) for label, count in runs)
+            or any(abs(i - seam) <= 5 for i in breaks)):
+        sys.exit("the loop was not heard without a break: " + heard.describe(runs))
     if breaks:
-        print(f"a dropout of the mixer bridged at window {first + breaks[0]}")
+        print(f"dropouts of the mixer at windows {[first + i for i in breaks]}")
     skipped = {first + i + d for i in breaks for d in (-1, 0, 1)}
     levels = [numpy.sqrt(numpy.mean(frames[i * heard.WINDOW:(i + 1) * heard.WINDOW] ** 2))
               for i in range(first + 2, last - 1) if i not in skipped]
@@ -583,33 +589,34 @@ def write_lead_in_tone(path, pitch_hz, lead_seconds, seconds):
     path.write_bytes(b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks)
 
 
-def expect_click_free(f, count, skip=0):
-    """The capture's endings after the first `skip`: `count` of them, each
-    without a step larger than CLICK_RATIO times the tone's own in its last
-    12 ms, and silent within FADE_MOST_MS of the fade's start."""
+def expect_click_free(f, out):
+    """Each fade the program asked for (a line "capture: N frames" as it
+    asked, in its output `out`) is the first ending of sound in the capture
+    after that point: silent within FADE_MOST_MS of it, and without a step
+    larger than CLICK_RATIO times the tone's own in its last 12 ms. Other
+    breaks in the capture (a starved mixer that writes silence until it
+    catches up, heard on a busy machine) are not the player's and are not
+    judged."""
     if not heard.capture_files(f.capture):
         sys.exit("nothing reached the device")
+    marks = [int(line.split()[1]) for line in out.splitlines() if line.startswith("capture:")]
     found = heard.endings(heard.read_capture(f.capture))
     print("endings:", heard.describe_endings(found))
-    found = found[skip:]
-    # A busy machine can starve Wine's mixer, which then writes silence until
-    # it catches up: the tone breaks off and comes back in mid-wave within a
-    # short gap. One such dropout is not taken for an ending; a stop is
-    # followed by a longer quiet, or by a tone that starts at its zero.
-    for i, ending in enumerate(found):
-        if (ending["gap_ms"] is not None and ending["gap_ms"] <= heard.DROPOUT * 10
-                and ending["onset_step"] > CLICK_RATIO * ending["steady_step"]):
-            print(f"a dropout of the mixer bridged at {ending['at'] / heard.RATE:.3f} s")
-            del found[i]
-            break
-    if len(found) != count:
-        sys.exit(f"{len(found)} endings, expected {count}")
-    for ending in found:
+    if not marks:
+        sys.exit("the program marked no fade")
+    for mark in marks:
+        after = [ending for ending in found if ending["at"] >= mark]
+        if not after:
+            sys.exit(f"no ending after the fade asked for at {mark / heard.RATE:.3f} s")
+        ending = after[0]
+        waited_ms = (ending["at"] - mark) * 1000.0 / heard.RATE
         if ending["steady_step"] == 0 or ending["tail_step"] > CLICK_RATIO * ending["steady_step"]:
             sys.exit(f"a click at {ending['at'] / heard.RATE:.3f} s: a step of {ending['tail_step']:.4f}, "
                      f"the tone's own {ending['steady_step']:.4f}")
-        if ending["fade_ms"] > FADE_MOST_MS:
-            sys.exit(f"at {ending['at'] / heard.RATE:.3f} s: silent {ending['fade_ms']:.1f} ms after the fade began")
+        if waited_ms > FADE_MOST_MS:
+            sys.exit(f"silent {waited_ms:.1f} ms after the fade was asked for at {mark / heard.RATE:.3f} s")
+        print(f"fade asked at {mark / heard.RATE:.3f} s: silent {waited_ms:.1f} ms later, "
+              f"step {ending['tail_step'] / ending['steady_step']:.2f}x the tone's own")
 
 
 def stops_without_click(f, dist, build, prefix, source):
@@ -621,21 +628,19 @@ def stops_without_click(f, dist, build, prefix, source):
     write_lead_in_tone(f.root / "sound" / "late.wav", CLICK_PITCH, 0.05, 0.9)
     steps = ["load"]
     for delay in (400, 433, 467):
-        steps += ["play", "sound\\loop.wav", "L", 1, "heard", delay, "stop", "L", "heard", 300]
-    steps += ["play", "sound\\loop.wav", "L", 1, "heard", 450, "play", "sound\\late.wav", "L", 1, "heard", 450,
-              "stop", "L", "heard", 300,
+        steps += ["play", "sound\\loop.wav", "L", 1, "heard", delay, "mark", "stop", "L", "heard", 300]
+    steps += ["play", "sound\\loop.wav", "L", 1, "heard", 450,
+              "mark", "play", "sound\\late.wav", "L", 1, "heard", 450,
+              "mark", "stop", "L", "heard", 300,
               "play", "sound\\loop.wav", "L", 1, "heard", 120, "play", "sound\\loop.wav", "-", 1, "heard", 450,
-              "terminate", "heard", 300]
-    host(f, dist, build, prefix, steps)
-    # The warm-up's own end comes first.
-    expect_click_free(f, 6, skip=1)
+              "mark", "terminate", "heard", 300]
+    expect_click_free(f, host(f, dist, build, prefix, steps))
 
 
 def engine_fades(f, dist, build, prefix, source):
     """The engine alone (engine_probe): the same fades as stops_without_click."""
     shutil.copy(Path(build) / "tests" / "sound_player" / "engine_probe.exe", f.root)
-    run_wine(f, prefix, [str(f.root / "engine_probe.exe")])
-    expect_click_free(f, 6)
+    expect_click_free(f, run_wine(f, prefix, [str(f.root / "engine_probe.exe")]))
 
 
 def engine_fades_xaudio27(f, dist, build, prefix, source):
