@@ -91,6 +91,7 @@ SILENCE_GAP = 20 * RATE // 1000  # frames of silence that end a sound
 TAIL = 12 * RATE // 1000  # the frames before silence judged for a click
 STEADY = 300 * RATE // 1000  # the frames of steady sound judged before them
 ENVELOPE = 2 * RATE // 1000  # a window longer than the period of the tones judged
+BREAK = RATE // 1000  # silent frames inside a tone: a break of the mixer's, not a zero crossing
 
 
 def endings(frames):
@@ -114,7 +115,20 @@ def endings(frames):
         lasts.append(loud[-1])
     for last in lasts:
         at = int(last) + 1
-        steps = numpy.abs(numpy.diff(frames[max(0, at - TAIL - 1) : at + 1]))
+        tail = frames[max(0, at - TAIL - 1) : at + 1]
+        # A starved mixer writes silence until it catches up, and the tone
+        # comes back in mid-wave: the step from such a break is the mixer's,
+        # so only what follows the last break in the tail is judged.
+        silent = numpy.abs(tail[:-1]) <= SILENT
+        runs_end = numpy.flatnonzero(silent[:-1] & ~silent[1:]) + 1
+        for end in runs_end[::-1]:
+            begin = end
+            while begin > 0 and silent[begin - 1]:
+                begin -= 1
+            if end - begin >= BREAK:
+                tail = tail[end:]
+                break
+        steps = numpy.abs(numpy.diff(tail))
         steady_end = at - 30 * RATE // 1000
         steady = frames[max(0, steady_end - STEADY) : max(0, steady_end)]
         steady_step = float(numpy.max(numpy.abs(numpy.diff(steady)))) if len(steady) > 1 else 0.0

@@ -626,7 +626,10 @@ def stops_without_click(f, dist, build, prefix, source):
     without a step larger than the tone's own."""
     f.sound("sound\\loop.wav", CLICK_PITCH, seconds=1.0, encoding="pcm24")  # 997 whole waves at 48 kHz
     write_lead_in_tone(f.root / "sound" / "late.wav", CLICK_PITCH, 0.05, 0.9)
-    steps = ["load"]
+    # A sound replaced under its name fades once the new one starts, after
+    # its file is read: late.wav is read once first, so that the replacement
+    # is timed as a stop is. Its own end is not a fade and is not judged.
+    steps = ["load", "play", "sound\\late.wav", "-", 0, "heard", 1200]
     for delay in (400, 433, 467):
         steps += ["play", "sound\\loop.wav", "L", 1, "heard", delay, "mark", "stop", "L", "heard", 300]
     steps += ["play", "sound\\loop.wav", "L", 1, "heard", 450,
