@@ -2,6 +2,7 @@
 // into a folder of the test's own. Run under Wine with --tools=<folder of
 // the executables>.
 
+#include "floor_rule_rows.h"
 #include "scratch_folder.h"
 #include "tool_launcher.h"
 #include "under_wine.h"
@@ -199,71 +200,26 @@ protected:
     void remember_time() { written_at_start = written_at(cfg); }
 };
 
-struct floor_case {
-    const char* what;
-    std::string before;
-    std::optional<std::string> after_2048;  // none: the file is not written
-    std::optional<std::string> after_4096;
-};
-
-const floor_case floor_cases[] = {
-    {"1024 is raised", graphics("1024"), graphics("2048"), graphics("4096")},
-    {"2048 meets the smaller floor", graphics("2048"), std::nullopt, graphics("4096")},
-    {"4096 meets both", graphics("4096"), std::nullopt, std::nullopt},
-    {"8192 exceeds both", graphics("8192"), std::nullopt, std::nullopt},
-    {"the largest value", graphics("2147483647"), std::nullopt, std::nullopt},
-    {"-1 is compared signed", graphics("-1"), graphics("2048"), graphics("4096")},
-    {"the smallest value", graphics("-2147483648"), graphics("2048"), graphics("4096")},
-    {"hexadecimal $1000 is 4096", graphics("$1000"), std::nullopt, std::nullopt},
-    {"quoted 4096", graphics("\"4096\""), std::nullopt, std::nullopt},
-    {"a note after the value makes it no number", graphics("4096 ; note"), graphics("2048"),
-     graphics("4096")},
-    {"an empty value", graphics(""), graphics("2048"), graphics("4096")},
-    {"lower-case names, LF lines and blanks",
-     "; fsx\n[Main]\n  User Objects=Airplane \n\n[graphics]\n texture_max_load = 1024\nTEXT_QUALITY=2\n",
-     "; fsx\r\n[Main]\r\nUser Objects=Airplane\r\n\r\n[graphics]\r\ntexture_max_load=2048\r\nTEXT_QUALITY=2\r\n",
-     "; fsx\r\n[Main]\r\nUser Objects=Airplane\r\n\r\n[graphics]\r\ntexture_max_load=4096\r\nTEXT_QUALITY=2\r\n"},
-    {"the section without the entry: it goes to the end of the first one",
-     "[GRAPHICS]\r\nA=1\r\n[Other]\r\nB=2\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n",
-     "[GRAPHICS]\r\nA=1\r\nTEXTURE_MAX_LOAD=2048\r\n\r\n[Other]\r\nB=2\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n",
-     "[GRAPHICS]\r\nA=1\r\nTEXTURE_MAX_LOAD=4096\r\n\r\n[Other]\r\nB=2\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n"},
-    {"no section: one is added at the end",
-     "[Main]\r\nA=1\r\n",
-     "[Main]\r\nA=1\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
-     "[Main]\r\nA=1\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
-    {"an empty file", "", graphics("2048"), graphics("4096")},
-};
-
 TEST_F(Cfgraise, RaisesToTheFloorOrLeavesTheFileAlone) {
-    for (const floor_case& c : floor_cases) {
+    for (const floor_rule_row& row : floor_rule_rows) {
         for (const tool_build& build : builds) {
-            SCOPED_TRACE(std::string(build.file) + ": " + c.what);
-            place(c.before);
+            SCOPED_TRACE(std::string(build.file) + ": " + row.what);
+            fs::create_directories(utf8_path(fsx_folder));
+            fs::remove(utf8_path(cfg));
+            if (row.before) place(row.before);
             remember_time();
             const tool_run result = run(build);
             EXPECT_EQ(result.exit_status, 0u);
             EXPECT_EQ(result.output, file_line());
-            const auto& after = build.floor == 2048 ? c.after_2048 : c.after_4096;
+            const char* after = build.floor == 2048 ? row.after_2048 : row.after_4096;
             if (after) {
-                EXPECT_EQ(read_bytes(cfg), *after);
+                EXPECT_EQ(read_bytes(cfg), after);
                 EXPECT_NE(written_at(cfg), written_at_start);
+                EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
             } else {
-                expect_untouched(c.before);
+                expect_untouched(row.before);
             }
         }
-    }
-}
-
-TEST_F(Cfgraise, NoFileCreatesTheTwoLines) {
-    for (const tool_build& build : builds) {
-        SCOPED_TRACE(build.file);
-        fs::create_directories(utf8_path(fsx_folder));
-        fs::remove(utf8_path(cfg));
-        const tool_run result = run(build);
-        EXPECT_EQ(result.exit_status, 0u);
-        EXPECT_EQ(result.output, file_line());
-        EXPECT_EQ(read_bytes(cfg), graphics(std::to_string(build.floor)));
-        EXPECT_EQ(folder_names(), std::vector<std::string>{"fsx.CFG"});
     }
 }
 

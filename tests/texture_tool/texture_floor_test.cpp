@@ -2,6 +2,7 @@
 // services: it raises the entry only when it is lower than the floor, prints
 // the file line first, and ends every failure with the report of its kind.
 
+#include "floor_rule_rows.h"
 #include "process_stand_in.h"
 #include "refused_allocation.h"
 #include "scratch_folder.h"
@@ -43,6 +44,7 @@ protected:
 
     int run(std::int32_t floor) {
         CFG = {};
+        the_process().output_size = 0;
         return run_texture_floor(floor);
     }
 
@@ -67,43 +69,21 @@ protected:
     }
 };
 
-struct floor_case {
-    std::int32_t floor;
-    std::optional<std::string> before;  // none: no file
-    std::optional<std::string> after;   // none: left as it was
-};
-
-// The files as a user may have written them, so that any rewrite shows.
-std::string as_written(const std::string& value) { return "[GRAPHICS]\n TEXTURE_MAX_LOAD = " + value + "\n"; }
-
-const floor_case floor_cases[] = {
-    {2048, as_written("1024"), graphics("2048")},
-    {2048, as_written("2047"), graphics("2048")},
-    {2048, as_written("2048"), std::nullopt},
-    {2048, as_written("2049"), std::nullopt},
-    {2048, as_written("4096"), std::nullopt},
-    {4096, as_written("2048"), graphics("4096")},
-    {4096, as_written("4096"), std::nullopt},
-    {2048, as_written("-2147483648"), graphics("2048")},
-    {2048, as_written("2147483647"), std::nullopt},
-    {2048, as_written("$1000"), std::nullopt},
-    {2048, as_written("not a number"), graphics("2048")},
-    {2048, std::nullopt, graphics("2048")},
-    {4096, std::string(""), graphics("4096")},
-};
-
-class TextureFloorRaise : public TextureFloor, public testing::WithParamInterface<floor_case> {};
-
-TEST_P(TextureFloorRaise, OnlyAValueBelowTheFloorAfterPrintingTheFileLine) {
-    const floor_case& c = GetParam();
-    if (c.before) write_bytes(cfg, *c.before);
-    EXPECT_EQ(run(c.floor), exit_completed);
-    EXPECT_EQ(output(), file_line());
-    EXPECT_EQ(read_bytes(cfg), c.after ? *c.after : *c.before);
-    EXPECT_EQ(MIN, c.floor);
+TEST_F(TextureFloor, RaisesOnlyAValueBelowTheFloorAfterPrintingTheFileLine) {
+    for (const floor_rule_row& row : floor_rule_rows) {
+        for (const std::int32_t floor : {2048, 4096}) {
+            SCOPED_TRACE(std::string(row.what) + ", floor " + std::to_string(floor));
+            std::filesystem::remove(utf8_path(cfg));
+            if (row.before) write_bytes(cfg, row.before);
+            EXPECT_EQ(run(floor), exit_completed);
+            EXPECT_EQ(output(), file_line());
+            const char* after = floor == 2048 ? row.after_2048 : row.after_4096;
+            EXPECT_EQ(read_bytes(cfg), after ? after : row.before);
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"data\\Microsoft\\FSX\\fsx.CFG"});
+            EXPECT_EQ(MIN, floor);
+        }
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Values, TextureFloorRaise, testing::ValuesIn(floor_cases));
 
 TEST_F(TextureFloor, EnvironmentNameIsMatchedIgnoringCaseInItsOrder) {
     the_process().environment = "PATH=/bin\0appData="s + appdata + "\0APPDATA=/elsewhere\0"s;
