@@ -3,9 +3,11 @@
 // the executables>.
 
 #include "floor_rule_rows.h"
+#include "refused_output_rows.h"
 #include "scratch_folder.h"
 #include "tool_launcher.h"
 #include "under_wine.h"
+#include "utf16_rows.h"
 #include "wide_file.h"
 
 #include <gtest/gtest.h>
@@ -140,12 +142,6 @@ std::vector<char> security_of(const std::string& path) {
     std::vector<char> descriptor(needed);
     if (needed == 0 || !GetFileSecurityW(utf16_of(path).c_str(), parts, descriptor.data(), needed, &needed)) return {};
     return descriptor;
-}
-
-std::string utf16(const std::string& text, bool little_endian) {
-    std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : text) bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
-    return bytes;
 }
 
 class Cfgraise : public testing::Test {
@@ -385,13 +381,24 @@ TEST_F(Cfgraise, FileHeldByAnotherProcess) {
 }
 
 TEST_F(Cfgraise, RefusedOutputStopsTheRunBeforeTheFile) {
-    place(graphics("1024"));
-    remember_time();
-    launch_options options = started_with({"APPDATA=" + appdata});
-    options.broken_output = true;
-    const tool_run result = run(cfgraise, options);
-    EXPECT_EQ(result.exit_status, 217u);
-    expect_untouched(graphics("1024"));
+    for (const refused_output_row& row : refused_output_rows) {
+        for (const tool_build& build : builds) {
+            SCOPED_TRACE(std::string(build.file) + ": " + row.what);
+            fs::create_directories(utf8_path(fsx_folder));
+            fs::remove(utf8_path(cfg));
+            if (row.before) place(row.before);
+            remember_time();
+            launch_options options = started_with({"APPDATA=" + appdata});
+            options.broken_output = true;
+            const tool_run result = run(build, options);
+            EXPECT_EQ(result.exit_status, 217u);
+            if (row.before) {
+                expect_untouched(row.before);
+            } else {
+                EXPECT_EQ(folder_names(), std::vector<std::string>{});
+            }
+        }
+    }
 }
 
 TEST_F(Cfgraise, RewriteKeepsTheFileAttributes) {
@@ -696,16 +703,13 @@ TEST_F(Cfgraise, FormerTemporaryNamesTakenAreLeftAlone) {
 
 // UTF-16 text in either byte order is never written, whatever its value.
 TEST_F(Cfgraise, Utf16FileIsLeftByteForByte) {
-    for (bool little_endian : {true, false}) {
-        for (const char* value : {"1024", "4096"}) {
-            SCOPED_TRACE(std::string(little_endian ? "FF FE, " : "FE FF, ") + value);
-            const std::string bytes = utf16(graphics(value), little_endian);
+    for (const utf16_row& row : utf16_rows) {
+        for (const tool_build& build : builds) {
+            SCOPED_TRACE(std::string(build.file) + ": " + row.what);
+            const std::string bytes(row.bytes);
             place(bytes);
             remember_time();
-            const tool_run result = run(cfgraise);
-            expect_failure(result, "TextEncodingFailure",
-                           "Unable to edit file \"" + cfg +
-                               "\": it holds UTF-16 text, which would not survive a rewrite");
+            expect_failure(run(build), utf16_report_kind, utf16_report_before_path + cfg + utf16_report_after_path);
             expect_untouched(bytes);
         }
     }

@@ -5,8 +5,10 @@
 #include "floor_rule_rows.h"
 #include "process_stand_in.h"
 #include "refused_allocation.h"
+#include "refused_output_rows.h"
 #include "scratch_folder.h"
 #include "texture_floor.h"
+#include "utf16_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +115,13 @@ TEST_F(TextureFloor, FileThatCannotBeOpenedGivesTheOpenReport) {
 }
 
 TEST_F(TextureFloor, Utf16TextGivesItsReportAndStays) {
-    const std::string text = "\xFF\xFE[\0G\0]\0"s;
-    write_bytes(cfg, text);
-    expect_report(run(2048), "TextEncodingFailure",
-                  "Unable to edit file \"" + cfg + "\": it holds UTF-16 text, which would not survive a rewrite");
-    EXPECT_EQ(read_bytes(cfg), text);
+    for (const utf16_row& row : utf16_rows) {
+        SCOPED_TRACE(row.what);
+        write_bytes(cfg, row.bytes);
+        expect_report(run(2048), utf16_report_kind, utf16_report_before_path + cfg + utf16_report_after_path);
+        EXPECT_EQ(read_bytes(cfg), row.bytes);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"data\\Microsoft\\FSX\\fsx.CFG"});
+    }
 }
 
 // Files may grow only so far: the new text cannot be written whole.
@@ -140,11 +144,19 @@ TEST_F(TextureFloor, RefusedBytesGiveTheStreamWriteReport) {
 }
 
 TEST_F(TextureFloor, RefusedOutputStopsTheRunBeforeTheFile) {
-    the_process().refuse_output = true;
-    write_bytes(cfg, graphics("1024"));
-    EXPECT_EQ(run(2048), exit_failed);
-    EXPECT_EQ(output(), "");
-    EXPECT_EQ(read_bytes(cfg), graphics("1024"));
+    for (const refused_output_row& row : refused_output_rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(utf8_path(cfg));
+        if (row.before) write_bytes(cfg, row.before);
+        the_process().refuse_output = true;
+        EXPECT_EQ(run(2048), exit_failed);
+        EXPECT_EQ(output(), "");
+        if (row.before) {
+            EXPECT_EQ(read_bytes(cfg), row.before);
+        } else {
+            EXPECT_EQ(folder.names(), std::vector<std::string>{});
+        }
+    }
 }
 
 // Even the environment block cannot be copied: the report needs no memory.
