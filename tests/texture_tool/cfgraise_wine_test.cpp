@@ -2,6 +2,7 @@
 // into a folder of the test's own. Run under Wine with --tools=<folder of
 // the executables>.
 
+#include "arguments_rows.h"
 #include "floor_rule_rows.h"
 #include "refused_output_rows.h"
 #include "scratch_folder.h"
@@ -562,44 +563,24 @@ TEST_F(Cfgraise, RelativeAppdataBeyondMaxPathOnceMadeFull) {
 // program (the Steam edition's fsx.cfg, say): each is raised in order after
 // a file line that shows it as given; the file under APPDATA is left alone,
 // and after the first failure no later file is touched.
-struct dropped_file {
-    const char* name;  // in the scratch folder
-    bool present;      // else its folder is missing, and the run fails there
-    const char* before;
-    const char* after;
-};
-
-struct arguments_case {
-    const char* what;
-    std::vector<dropped_file> files;
-};
-
-const arguments_case arguments_cases[] = {
-    {"one file", {{"Microsoft\\FSX-SE\\fsx.cfg", true, "1024", "2048"}}},
-    {"two files at once",
-     {{"Microsoft\\FSX-SE\\fsx.cfg", true, "1024", "2048"}, {"Sp\xC3\xA4ter Ordner\\fsx.cfg", true, "$400", "2048"}}},
-    {"the first failure ends the run",
-     {{"Microsoft\\FSX-SE\\fsx.cfg", true, "1024", "2048"}, {"no folder\\fsx.cfg", false, "", ""},
-      {"Sp\xC3\xA4ter Ordner\\fsx.cfg", true, "1024", "1024"}}},
-};
-
 TEST_F(Cfgraise, FilesGivenAsArgumentsAreRaisedInOrder) {
-    for (const arguments_case& c : arguments_cases) {
-        SCOPED_TRACE(c.what);
+    for (const arguments_row& row : arguments_rows) {
+        SCOPED_TRACE(row.what);
         place(graphics("1024"));
         remember_time();
         std::string arguments, lines;
         bool failed = false;
-        for (const dropped_file& file : c.files) {
-            const std::string path = folder.path_of(file.name);
-            if (file.present) {
-                fs::create_directories(utf8_path(path).parent_path());
-                write_bytes(path, graphics(file.before));
+        for (const named_file* file = row.files; file->folder; ++file) {
+            const std::string path = folder.path_of(file->folder) + "\\fsx.cfg";
+            if (file->before) {
+                fs::create_directories(utf8_path(folder.path_of(file->folder)));
+                write_bytes(path, graphics(file->before));
             }
             arguments += (arguments.empty() ? "\"" : " \"") + path + "\"";
             if (!failed) lines += "File: " + path + "\r\n";
-            failed = failed || !file.present;
+            failed = failed || !file->before;
         }
+        EXPECT_EQ(failed, row.fails);
         const tool_run result = run(cfgraise, started_with({"SystemRoot=C:\\windows", "APPDATA=" + appdata}, {},
                                                            arguments));
         EXPECT_EQ(result.exit_status, failed ? 217u : 0u) << result.output;
@@ -607,9 +588,11 @@ TEST_F(Cfgraise, FilesGivenAsArgumentsAreRaisedInOrder) {
         if (!failed) {
             EXPECT_EQ(result.output, redirected(lines));
         }
-        for (const dropped_file& file : c.files) {
-            if (file.present) {
-                EXPECT_EQ(read_bytes(folder.path_of(file.name)), graphics(file.after)) << file.name;
+        for (const named_file* file = row.files; file->folder; ++file) {
+            if (file->before) {
+                EXPECT_EQ(read_bytes(folder.path_of(file->folder) + "\\fsx.cfg"),
+                          graphics(file->after ? file->after : file->before))
+                    << file->folder;
             }
         }
         expect_untouched(graphics("1024"));
