@@ -1,5 +1,6 @@
 #include "rewrite_tools.h"
 
+#include "forwarding_file_ops.h"
 #include "ini_document.h"
 
 namespace {

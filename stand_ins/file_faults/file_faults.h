@@ -7,6 +7,7 @@
 #pragma once
 
 #include "file_ops.h"
+#include "forwarding_file_ops.h"
 
 #include <cstddef>
 #include <limits>

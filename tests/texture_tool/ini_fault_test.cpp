@@ -5,6 +5,7 @@
 // for a later save.
 
 #include "file_faults.h"
+#include "forwarding_file_ops.h"
 #include "ini_document.h"
 #include "ini_outline.h"
 #include "scratch_folder.h"

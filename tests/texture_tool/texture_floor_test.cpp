@@ -2,10 +2,13 @@
 // services: it raises the entry only when it is lower than the floor, prints
 // the file line first, and ends every failure with the report of its kind.
 
+#include "floor_rule_rows.h"
 #include "process_stand_in.h"
 #include "refused_allocation.h"
+#include "refused_output_rows.h"
 #include "scratch_folder.h"
 #include "texture_floor.h"
+#include "utf16_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,7 @@ protected:
 
     int run(std::int32_t floor) {
         CFG = {};
+        the_process().output_size = 0;
         return run_texture_floor(floor);
     }
 
@@ -67,43 +71,21 @@ protected:
     }
 };
 
-struct floor_case {
-    std::int32_t floor;
-    std::optional<std::string> before;  // none: no file
-    std::optional<std::string> after;   // none: left as it was
-};
-
-// The files as a user may have written them, so that any rewrite shows.
-std::string as_written(const std::string& value) { return "[GRAPHICS]\n TEXTURE_MAX_LOAD = " + value + "\n"; }
-
-const floor_case floor_cases[] = {
-    {2048, as_written("1024"), graphics("2048")},
-    {2048, as_written("2047"), graphics("2048")},
-    {2048, as_written("2048"), std::nullopt},
-    {2048, as_written("2049"), std::nullopt},
-    {2048, as_written("4096"), std::nullopt},
-    {4096, as_written("2048"), graphics("4096")},
-    {4096, as_written("4096"), std::nullopt},
-    {2048, as_written("-2147483648"), graphics("2048")},
-    {2048, as_written("2147483647"), std::nullopt},
-    {2048, as_written("$1000"), std::nullopt},
-    {2048, as_written("not a number"), graphics("2048")},
-    {2048, std::nullopt, graphics("2048")},
-    {4096, std::string(""), graphics("4096")},
-};
-
-class TextureFloorRaise : public TextureFloor, public testing::WithParamInterface<floor_case> {};
-
-TEST_P(TextureFloorRaise, OnlyAValueBelowTheFloorAfterPrintingTheFileLine) {
-    const floor_case& c = GetParam();
-    if (c.before) write_bytes(cfg, *c.before);
-    EXPECT_EQ(run(c.floor), exit_completed);
-    EXPECT_EQ(output(), file_line());
-    EXPECT_EQ(read_bytes(cfg), c.after ? *c.after : *c.before);
-    EXPECT_EQ(MIN, c.floor);
+TEST_F(TextureFloor, RaisesOnlyAValueBelowTheFloorAfterPrintingTheFileLine) {
+    for (const floor_rule_row& row : floor_rule_rows) {
+        for (const std::int32_t floor : {2048, 4096}) {
+            SCOPED_TRACE(std::string(row.what) + ", floor " + std::to_string(floor));
+            std::filesystem::remove(utf8_path(cfg));
+            if (row.before) write_bytes(cfg, row.before);
+            EXPECT_EQ(run(floor), exit_completed);
+            EXPECT_EQ(output(), file_line());
+            const char* after = floor == 2048 ? row.after_2048 : row.after_4096;
+            EXPECT_EQ(read_bytes(cfg), after ? after : row.before);
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"data\\Microsoft\\FSX\\fsx.CFG"});
+            EXPECT_EQ(MIN, floor);
+        }
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Values, TextureFloorRaise, testing::ValuesIn(floor_cases));
 
 TEST_F(TextureFloor, EnvironmentNameIsMatchedIgnoringCaseInItsOrder) {
     the_process().environment = "PATH=/bin\0appData="s + appdata + "\0APPDATA=/elsewhere\0"s;
@@ -133,11 +115,13 @@ TEST_F(TextureFloor, FileThatCannotBeOpenedGivesTheOpenReport) {
 }
 
 TEST_F(TextureFloor, Utf16TextGivesItsReportAndStays) {
-    const std::string text = "\xFF\xFE[\0G\0]\0"s;
-    write_bytes(cfg, text);
-    expect_report(run(2048), "TextEncodingFailure",
-                  "Unable to edit file \"" + cfg + "\": it holds UTF-16 text, which would not survive a rewrite");
-    EXPECT_EQ(read_bytes(cfg), text);
+    for (const utf16_row& row : utf16_rows) {
+        SCOPED_TRACE(row.what);
+        write_bytes(cfg, row.bytes);
+        expect_report(run(2048), utf16_report_kind, utf16_report_before_path + cfg + utf16_report_after_path);
+        EXPECT_EQ(read_bytes(cfg), row.bytes);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"data\\Microsoft\\FSX\\fsx.CFG"});
+    }
 }
 
 // Files may grow only so far: the new text cannot be written whole.
@@ -160,11 +144,19 @@ TEST_F(TextureFloor, RefusedBytesGiveTheStreamWriteReport) {
 }
 
 TEST_F(TextureFloor, RefusedOutputStopsTheRunBeforeTheFile) {
-    the_process().refuse_output = true;
-    write_bytes(cfg, graphics("1024"));
-    EXPECT_EQ(run(2048), exit_failed);
-    EXPECT_EQ(output(), "");
-    EXPECT_EQ(read_bytes(cfg), graphics("1024"));
+    for (const refused_output_row& row : refused_output_rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(utf8_path(cfg));
+        if (row.before) write_bytes(cfg, row.before);
+        the_process().refuse_output = true;
+        EXPECT_EQ(run(2048), exit_failed);
+        EXPECT_EQ(output(), "");
+        if (row.before) {
+            EXPECT_EQ(read_bytes(cfg), row.before);
+        } else {
+            EXPECT_EQ(folder.names(), std::vector<std::string>{});
+        }
+    }
 }
 
 // Even the environment block cannot be copied: the report needs no memory.
