@@ -134,7 +134,7 @@ TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
     EXPECT_EQ(library_calls(), join({found_by_name(1), {"GaugeSound: TerminateSounds()"}}))
         << "no FreeLibrary for a handle found by name";
     EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "the other holder's reference stays";
-    EXPECT_EQ(sound_player.library, nullptr);
+    EXPECT_EQ(gauge_sound_binding.library, nullptr);
 }
 
 // A kill after different histories: the calls it makes and the references
@@ -179,7 +179,7 @@ TEST_P(SoundPlayerKill, StopsAllSoundsAndFreesOnlyItsOwnReference) {
     kill();
     EXPECT_EQ(library_calls(), c.calls);
     EXPECT_EQ(fake_library_references("GaugeSound"), c.references_after);
-    EXPECT_EQ(sound_player.library, nullptr);
+    EXPECT_EQ(gauge_sound_binding.library, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerKill, ::testing::ValuesIn(kill_cases));

@@ -34,7 +34,7 @@ protected:
         panel_stand_in_reset();
         fake_libraries_reset();
         install_fake_sound_player();
-        sound_player = player_binding{};
+        gauge_sound_binding = player_binding{};
         ImportTable.panels.table = &table();
         collected_lines().clear();
         set_trace_sink(collect_line);
