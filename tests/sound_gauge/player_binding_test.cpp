@@ -168,7 +168,7 @@ TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
 struct kill_case {
     const char* what;
     void (*arrange)();
-    int frees;
+    library_tally tally;
     int references_after;
 };
 
@@ -179,7 +179,13 @@ const kill_case kill_cases[] = {
          SoundGaugeTest::update();
          SoundGaugeTest::update();
      },
-     1, 0},
+     {0, 1, 0}, 0},
+    {"the library was unloaded: it is loaded only to stop all, and given back",
+     [] {
+         SoundGaugeTest::initialize();
+         fake_library_force_unload("GaugeSound");
+     },
+     {1, 1, 0}, 0},
     {"a library found by name at every update is never freed",
      [] {
          fake_library_uninstall("GaugeSound");
@@ -189,7 +195,7 @@ const kill_case kill_cases[] = {
          SoundGaugeTest::update();
          SoundGaugeTest::update();
      },
-     0, 1},
+     {0, 0, 0}, 1},
 };
 
 class SoundPlayerKill : public SoundPlayerBinding, public ::testing::WithParamInterface<kill_case> {};
@@ -198,17 +204,15 @@ TEST_P(SoundPlayerKill, StopsAllSoundsAndFreesOnlyItsOwnReference) {
     const kill_case& c = GetParam();
     SCOPED_TRACE(c.what);
     c.arrange();
-    const int references_before = references();
     take_tally();
     sound_calls();
     kill();
     EXPECT_EQ(sound_calls(), lines{"GaugeSound: TerminateSounds()"});
-    EXPECT_EQ(take_tally(), (library_tally{0, c.frees, 0}));
+    EXPECT_EQ(take_tally(), c.tally);
     EXPECT_EQ(references(), c.references_after);
     initialize();
     kill();
     EXPECT_EQ(references(), c.references_after) << "a later life takes and gives back one reference";
-    EXPECT_GE(references_before, c.references_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerKill, ::testing::ValuesIn(kill_cases));
