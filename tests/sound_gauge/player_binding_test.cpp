@@ -1,60 +1,12 @@
 // The binding to GaugeSound at initialise, update and kill, as the process
 // sees it: the references the module takes and gives back, the handles it
 // hands to kernel32, and the player's calls that reach GaugeSound.
-#include <ostream>
-#include <utility>
-
 #include "sound_gauge_fixture.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
-
-// What the module did to GaugeSound's references since the last take.
-struct library_tally {
-    int loads;           // successful LoadLibraryA
-    int frees;           // FreeLibrary
-    int unmapped_calls;  // GetProcAddress or FreeLibrary with a handle of no loaded library
-};
-
-library_tally tally;
-
-void count(const library_call& call) {
-    switch (call.kind) {
-    case library_call_kind::load_library:
-        if (call.handle) ++tally.loads;
-        break;
-    case library_call_kind::free_library:
-        ++tally.frees;
-        if (!call.handle_mapped) ++tally.unmapped_calls;
-        break;
-    case library_call_kind::get_proc_address:
-        if (!call.handle_mapped) ++tally.unmapped_calls;
-        break;
-    case library_call_kind::get_module_handle:
-        break;
-    }
-}
-
-bool operator==(const library_tally& a, const library_tally& b) {
-    return a.loads == b.loads && a.frees == b.frees && a.unmapped_calls == b.unmapped_calls;
-}
-std::ostream& operator<<(std::ostream& out, const library_tally& t) {
-    return out << "{loads " << t.loads << ", frees " << t.frees << ", unmapped " << t.unmapped_calls << "}";
-}
-
-class SoundPlayerBinding : public SoundGaugeTest {
-protected:
-    void SetUp() override {
-        SoundGaugeTest::SetUp();
-        tally = {};
-        set_library_call_observer(count);
-    }
-
-public:
-    static library_tally take_tally() { return std::exchange(tally, {}); }
-    static int references() { return fake_library_references("GaugeSound"); }
-};
+using SoundPlayerBinding = SoundGaugeTest;
 
 // Another add-on of the aircraft holds GaugeSound with a reference of its own.
 void another_holder_loads_the_player() { fake_library_take_reference("GaugeSound"); }
