@@ -4,20 +4,8 @@
 
 #include <cstdint>
 
+#include "gauge_sound_api.h"
 #include "library_calls.h"
-
-// GaugeSound's exports use the C calling convention (caller pops).
-#if defined(_WIN32) && !defined(_WIN64)
-#define SOUND_PLAYER_CALL __cdecl
-#else
-#define SOUND_PLAYER_CALL
-#endif
-
-using gauge_play_sound_fn = std::int32_t(SOUND_PLAYER_CALL*)(const char* wav_path,
-                                                             const char* sound_name,
-                                                             std::int32_t mode);
-using gauge_stop_sound_fn = std::int32_t(SOUND_PLAYER_CALL*)(const char* sound_name);
-using terminate_sounds_fn = std::int32_t(SOUND_PLAYER_CALL*)();
 
 inline constexpr char sound_player_library_name[] = "GaugeSound";
 
@@ -35,7 +23,7 @@ struct player_binding {
 };
 
 // No handle and no entry point while the module is loaded and after kill.
-extern player_binding sound_player;
+extern player_binding gauge_sound_binding;
 
 // At initialise: load unless a handle is held, then resolve the entry points.
 void load_sound_player();

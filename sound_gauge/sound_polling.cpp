@@ -14,18 +14,18 @@ namespace {
 // comparison (<, >=) would.
 bool honour_slot_request(const sound_slot& slot, double value) {
     if (value == sound_code_play) {
-        if (!sound_player.play_sound) return false;
-        sound_player.play_sound(slot.wav_path, "", 0);
+        if (!gauge_sound_binding.play_sound) return false;
+        gauge_sound_binding.play_sound(slot.wav_path, "", 0);
         return true;
     }
     if (value == sound_code_play_named) {
-        if (!sound_player.play_sound) return false;
-        sound_player.play_sound(slot.wav_path, slot.sound_name, 1);
+        if (!gauge_sound_binding.play_sound) return false;
+        gauge_sound_binding.play_sound(slot.wav_path, slot.sound_name, 1);
         return true;
     }
     if (value == sound_code_stop) {
-        if (!sound_player.stop_sound) return false;
-        sound_player.stop_sound(slot.sound_name);
+        if (!gauge_sound_binding.stop_sound) return false;
+        gauge_sound_binding.stop_sound(slot.sound_name);
         return true;
     }
     return false;
@@ -48,8 +48,8 @@ void poll_sound_variables() {
         if (honour_slot_request(slot_table[i], entries[i].value)) entries[i].value = 0.0;
 
     poll_entry& stop_all = entries[sound_slot_count];
-    if (stop_all.value == sound_code_stop_all && sound_player.terminate_sounds) {
-        sound_player.terminate_sounds();
+    if (stop_all.value == sound_code_stop_all && gauge_sound_binding.terminate_sounds) {
+        gauge_sound_binding.terminate_sounds();
         stop_all.value = 0.0;
     }
 

@@ -14,6 +14,7 @@
 // no wake is lost however long it sleeps.
 #include <windows.h>
 
+#include "gauge_sound_api.h"
 #include "player_rules.h"
 #include "player_thread_win32.h"
 #include "request_queue.h"

@@ -1,6 +1,7 @@
 #include "fake_sound_player.h"
 
 #include "gauge_sound_calls.h"
+#include "player_binding.h"
 
 fake_export fake_play_sound() {
     return {fake_play_sound_export, reinterpret_cast<entry_point>(&GaugePlaySound)};

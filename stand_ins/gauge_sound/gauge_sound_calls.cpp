@@ -1,13 +1,10 @@
 #include "gauge_sound_calls.h"
 
-#include <type_traits>
-
 #include "trace_channel.h"
 
-// The module calls them through these types.
-static_assert(std::is_same_v<decltype(&GaugePlaySound), gauge_play_sound_fn>);
-static_assert(std::is_same_v<decltype(&GaugeStopSound), gauge_stop_sound_fn>);
-static_assert(std::is_same_v<decltype(&TerminateSounds), terminate_sounds_fn>);
+// Defined against the player's own declarations (gauge_sound_api.h), which
+// the module's pointer types are taken from: a stand-in that differs from
+// the DLL does not compile.
 
 namespace {
 const char* text_or_null(const char* text) { return text ? text : "(null)"; }
@@ -23,24 +20,20 @@ void set_gauge_sound_observer(gauge_sound_observer new_observer) { observer = ne
 
 extern "C" {
 
-std::int32_t SOUND_PLAYER_CALL GaugePlaySound(const char* wav_path, const char* sound_name,
-                                              std::int32_t mode) {
+void GAUGE_SOUND_CALL GaugePlaySound(const char* wav_path, const char* sound_name, int mode) {
     emit_trace("GaugeSound: GaugePlaySound(\"%s\", \"%s\", %d)", text_or_null(wav_path),
                text_or_null(sound_name), static_cast<int>(mode));
     observe({gauge_sound_call_kind::play, wav_path, sound_name, mode});
-    return 1;
 }
 
-std::int32_t SOUND_PLAYER_CALL GaugeStopSound(const char* sound_name) {
+void GAUGE_SOUND_CALL GaugeStopSound(const char* sound_name) {
     emit_trace("GaugeSound: GaugeStopSound(\"%s\")", text_or_null(sound_name));
     observe({gauge_sound_call_kind::stop, nullptr, sound_name, 0});
-    return 1;
 }
 
-std::int32_t SOUND_PLAYER_CALL TerminateSounds() {
+void GAUGE_SOUND_CALL TerminateSounds(void) {
     emit_trace("GaugeSound: TerminateSounds()");
     observe({gauge_sound_call_kind::terminate, nullptr, nullptr, 0});
-    return 1;
 }
 
 }  // extern "C"

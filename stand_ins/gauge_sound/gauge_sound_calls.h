@@ -7,14 +7,7 @@
 
 #include <cstdint>
 
-#include "player_binding.h"
-
-extern "C" {
-std::int32_t SOUND_PLAYER_CALL GaugePlaySound(const char* wav_path, const char* sound_name,
-                                              std::int32_t mode);
-std::int32_t SOUND_PLAYER_CALL GaugeStopSound(const char* sound_name);
-std::int32_t SOUND_PLAYER_CALL TerminateSounds();
-}
+#include "gauge_sound_api.h"
 
 enum class gauge_sound_call_kind : std::uint8_t { play, stop, terminate };
 

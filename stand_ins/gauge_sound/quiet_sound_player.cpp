@@ -4,9 +4,9 @@ namespace {
 int library_token;
 }  // namespace
 
-std::int32_t SOUND_PLAYER_CALL quiet_play_sound(const char*, const char*, std::int32_t) { return 0; }
-std::int32_t SOUND_PLAYER_CALL quiet_stop_sound(const char*) { return 0; }
-std::int32_t SOUND_PLAYER_CALL quiet_terminate_sounds() { return 0; }
+void GAUGE_SOUND_CALL quiet_play_sound(const char*, const char*, int) {}
+void GAUGE_SOUND_CALL quiet_stop_sound(const char*) {}
+void GAUGE_SOUND_CALL quiet_terminate_sounds() {}
 
 // The library is always loaded; its three exports tell apart by one letter.
 library_handle platform_get_module_handle(const char*) { return &library_token; }

@@ -5,11 +5,8 @@
 // library_loading/fake_libraries.
 #pragma once
 
-#include <cstdint>
-
 #include "player_binding.h"
 
-std::int32_t SOUND_PLAYER_CALL quiet_play_sound(const char* wav_path, const char* sound_name,
-                                                std::int32_t mode);
-std::int32_t SOUND_PLAYER_CALL quiet_stop_sound(const char* sound_name);
-std::int32_t SOUND_PLAYER_CALL quiet_terminate_sounds();
+void GAUGE_SOUND_CALL quiet_play_sound(const char* wav_path, const char* sound_name, int mode);
+void GAUGE_SOUND_CALL quiet_stop_sound(const char* sound_name);
+void GAUGE_SOUND_CALL quiet_terminate_sounds();

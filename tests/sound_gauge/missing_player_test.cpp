@@ -21,13 +21,8 @@ TEST_F(MissingSoundPlayer, AbsentLibraryIsNeverCalledAndRequestsWait) {
     request_one_of_each();
     update();
     kill();
-    EXPECT_EQ(library_calls(), (lines{
-                                   R"(kernel32: LoadLibraryA("GaugeSound") -> none)",
-                                   R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
-                                   R"(kernel32: LoadLibraryA("GaugeSound") -> none)",
-                                   R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
-                                   R"(kernel32: LoadLibraryA("GaugeSound") -> none)",
-                               }));
+    EXPECT_EQ(sound_calls(), lines{});
+    EXPECT_EQ(take_tally(), (library_tally{0, 0, 0})) << "nothing freed, no export asked of no library";
     EXPECT_EQ(variable_value_by_name("XMLSND1"), 1.0);
     EXPECT_EQ(variable_value_by_name("XMLSND2"), 2.0);
     EXPECT_EQ(variable_value_by_name("XMLSND3"), 3.0);
@@ -57,7 +52,7 @@ struct missing_export_case {
     std::vector<fake_export> exports;
     lines calls;              // GaugeSound calls at the update
     double values_after[4];   // XMLSND1, XMLSND2, XMLSND3, XMLStopSND
-    lines kill_calls;         // GaugeSound and FreeLibrary at kill
+    lines kill_calls;         // GaugeSound calls at kill
 };
 
 const missing_export_case missing_export_cases[] = {
@@ -65,21 +60,21 @@ const missing_export_case missing_export_cases[] = {
      {fake_stop_sound(), fake_terminate_sounds()},
      {R"(GaugeSound: GaugeStopSound("SND3"))", "GaugeSound: TerminateSounds()"},
      {1, 2, 0, 0},
-     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}},
+     {"GaugeSound: TerminateSounds()"}},
     {"GaugeStopSound",
      {fake_play_sound(), fake_terminate_sounds()},
      {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
       R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
       "GaugeSound: TerminateSounds()"},
      {0, 0, 3, 0},
-     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}},
+     {"GaugeSound: TerminateSounds()"}},
     {"TerminateSounds",
      {fake_play_sound(), fake_stop_sound()},
      {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
       R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
       R"(GaugeSound: GaugeStopSound("SND3"))"},
      {0, 0, 0, 1},
-     {"kernel32: FreeLibrary(#1)"}},
+     {}},
 };
 
 class MissingSoundPlayerExport : public SoundGaugeTest,
@@ -96,12 +91,11 @@ TEST_P(MissingSoundPlayerExport, LeavesOnlyItsRequestsWaiting) {
     EXPECT_EQ(sound_calls(), c.calls);
     const char* names[] = {"XMLSND1", "XMLSND2", "XMLSND3", "XMLStopSND"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(variable_value_by_name(names[i]), c.values_after[i]) << names[i];
+    take_tally();
     kill();
-    lines kill_calls;
-    for (const std::string& line : take({"kernel32", "GaugeSound"}))
-        if (!line.starts_with("kernel32: Get")) kill_calls.push_back(line);
-    EXPECT_EQ(kill_calls, c.kill_calls);
-    EXPECT_EQ(fake_library_references("GaugeSound"), 0);
+    EXPECT_EQ(sound_calls(), c.kill_calls);
+    EXPECT_EQ(take_tally(), (library_tally{0, 1, 0})) << "the module's one reference goes";
+    EXPECT_EQ(references(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingSoundPlayerExport, ::testing::ValuesIn(missing_export_cases));

@@ -1,60 +1,27 @@
-// The binding to GaugeSound at initialise, update and kill, seen as the
-// sequence of library calls the module makes.
+// The binding to GaugeSound at initialise, update and kill, as the process
+// sees it: the references the module takes and gives back, the handles it
+// hands to kernel32, and the player's calls that reach GaugeSound.
 #include "sound_gauge_fixture.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
-
-lines join(std::initializer_list<lines> parts) {
-    lines all;
-    for (const lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// The binding sequences, by the handle the fake hands out (#1, #2, ...).
-lines resolved_from(int handle) {
-    const std::string h = "#" + std::to_string(handle);
-    return {"kernel32: GetProcAddress(" + h + ", \"GaugePlaySound\") -> found",
-            "kernel32: GetProcAddress(" + h + ", \"GaugeStopSound\") -> found",
-            "kernel32: GetProcAddress(" + h + ", \"TerminateSounds\") -> found"};
-}
-
-// An update's or a kill's binding when the library is loaded.
-lines found_by_name(int handle) {
-    return join({{"kernel32: GetModuleHandleA(\"GaugeSound\") -> #" + std::to_string(handle)},
-                 resolved_from(handle)});
-}
-
-// An update's binding when the library is gone: it is loaded again.
-lines loaded_again(int handle) {
-    return join({{R"(kernel32: GetModuleHandleA("GaugeSound") -> none)",
-                  "kernel32: LoadLibraryA(\"GaugeSound\") -> #" + std::to_string(handle)},
-                 resolved_from(handle)});
-}
-
-const lines resolve_from_1 = resolved_from(1);
-
 using SoundPlayerBinding = SoundGaugeTest;
 
-TEST_F(SoundPlayerBinding, InitialiseLoadsTheLibraryThenRegistersThe201Variables) {
-    initialize();
-    const lines all = take({"kernel32", "GaugeSound", "panel"});
-    ASSERT_EQ(all.size(), 4u + 201u);
-    EXPECT_EQ(lines(all.begin(), all.begin() + 4),
-              join({{R"(kernel32: LoadLibraryA("GaugeSound") -> #1)"}, resolve_from_1}));
-    for (int i = 0; i < 201; ++i)
-        EXPECT_EQ(all[4 + i], std::string("panel: register_named_variable(\"") +
-                                  sound_variable_name(i) + "\") -> " + std::to_string(i + 1));
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
-}
+// Another add-on of the aircraft holds GaugeSound with a reference of its own.
+void another_holder_loads_the_player() { fake_library_take_reference("GaugeSound"); }
 
-TEST_F(SoundPlayerBinding, InitialiseWithAHandleHeldResolvesAgainButLoadsNothing) {
+const std::string play_slot_1 = R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))";
+
+TEST_F(SoundPlayerBinding, InitialiseLoadsTheLibraryOnceAndRegistersEveryVariable) {
     initialize();
-    library_calls();
-    initialize();
-    EXPECT_EQ(library_calls(), resolve_from_1);
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+    EXPECT_EQ(take_tally(), (library_tally{1, 0, 0}));
+    EXPECT_EQ(references(), 1);
+    for (int i = 0; i < sound_variable_count; ++i)
+        EXPECT_GE(variable_find(sound_variable_name(i)), 0) << sound_variable_name(i);
+    initialize();  // a handle is held: nothing more is loaded
+    EXPECT_EQ(take_tally(), (library_tally{0, 0, 0}));
+    EXPECT_EQ(references(), 1);
 }
 
 TEST_F(SoundPlayerBinding, RegisteringAgainKeepsTheVariables) {
@@ -65,56 +32,67 @@ TEST_F(SoundPlayerBinding, RegisteringAgainKeepsTheVariables) {
     EXPECT_EQ(variable_find("XMLSND4"), 4);
 }
 
-TEST_F(SoundPlayerBinding, UpdateLooksTheLibraryUpByNameBeforeAnythingElse) {
+// An update when the library may have changed behind the module's back:
+// the request of the same update reaches the library loaded now, and the
+// module holds at most the one reference it took itself.
+struct update_case {
+    const char* what;
+    void (*arrange)();
+    library_tally tally;
+    int references_after;
+};
+
+const update_case update_cases[] = {
+    {"still loaded: a look-up takes no reference", [] {}, {0, 0, 0}, 1},
+    {"unloaded: loaded again before the request",
+     [] { fake_library_force_unload("GaugeSound"); }, {1, 0, 0}, 1},
+    {"unloaded and loaded again by another holder: found by name, nothing taken",
+     [] {
+         fake_library_force_unload("GaugeSound");
+         another_holder_loads_the_player();
+     },
+     {0, 0, 0}, 1},
+};
+
+class SoundPlayerUpdate : public SoundPlayerBinding, public ::testing::WithParamInterface<update_case> {};
+
+TEST_P(SoundPlayerUpdate, PlaysThroughTheLibraryLoadedNow) {
+    const update_case& c = GetParam();
+    SCOPED_TRACE(c.what);
     initialize();
-    collected_lines().clear();
+    c.arrange();
+    variable_set_by_name("XMLSND1", 1);
+    take_tally();
+    sound_calls();
     update();
-    const lines all = take({"kernel32", "panel"});
-    ASSERT_GE(all.size(), 4u);
-    EXPECT_EQ(lines(all.begin(), all.begin() + 4),
-              found_by_name(1));
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "a look-up takes no reference";
+    EXPECT_EQ(sound_calls(), lines{play_slot_1});
+    EXPECT_EQ(take_tally(), c.tally);
+    EXPECT_EQ(references(), c.references_after);
 }
 
-TEST_F(SoundPlayerBinding, UpdateAfterTheLibraryWasUnloadedLoadsItAgainBeforePolling) {
-    initialize();
-    fake_library_force_unload("GaugeSound");
-    variable_set_by_name("XMLSND2", 2);
-    collected_lines().clear();
-    update();
-    const lines all = take({"kernel32", "GaugeSound"});
-    EXPECT_EQ(all, join({loaded_again(2),
-                         {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))"}}));
-}
+INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerUpdate, ::testing::ValuesIn(update_cases));
 
 TEST_F(SoundPlayerBinding, InitialiseAfterKillLoadsTheLibraryAgain) {
     initialize();
     kill();
-    library_calls();
+    EXPECT_EQ(references(), 0);
+    take_tally();
     initialize();
-    const lines calls = library_calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), R"(kernel32: LoadLibraryA("GaugeSound") -> #2)");
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+    EXPECT_EQ(take_tally(), (library_tally{1, 0, 0}));
+    EXPECT_EQ(references(), 1);
 }
 
 TEST_F(SoundPlayerBinding, KillOfOneInstanceReleasesTheLibraryTheOtherBindsAgain) {
     initialize();  // first instance
     initialize();  // second instance: the handle is held, nothing loaded
     kill();        // first instance goes
-    EXPECT_EQ(fake_library_references("GaugeSound"), 0);
-    library_calls();
+    EXPECT_EQ(references(), 0);
+    take_tally();
     variable_set_by_name("XMLSND1", 1);
+    sound_calls();
     update();  // second instance
-    EXPECT_EQ(library_calls(),
-              join({loaded_again(2),
-                    {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))"}}));
-}
-
-// Another add-on of the aircraft holds GaugeSound with a reference of its own.
-void another_holder_loads_the_player() {
-    platform_load_library(sound_player_library_name);
-    collected_lines().clear();
+    EXPECT_EQ(sound_calls(), lines{play_slot_1});
+    EXPECT_EQ(take_tally(), (library_tally{1, 0, 0}));
 }
 
 TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
@@ -122,28 +100,27 @@ TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
     initialize();  // first instance: no handle held, so it loads and takes a reference
     initialize();  // second instance: the handle is held, nothing loaded
     update();
-    EXPECT_EQ(fake_library_references("GaugeSound"), 2);
-    library_calls();
+    EXPECT_EQ(references(), 2);
+    take_tally();
+    sound_calls();
     kill();
-    EXPECT_EQ(library_calls(), join({found_by_name(1),
-                                     {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}}));
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1);
+    EXPECT_EQ(sound_calls(), lines{"GaugeSound: TerminateSounds()"});
+    EXPECT_EQ(take_tally(), (library_tally{0, 1, 0}));
+    EXPECT_EQ(references(), 1);
     update();  // the second instance finds the library by name and takes nothing
-    library_calls();
     kill();
-    EXPECT_EQ(library_calls(), join({found_by_name(1), {"GaugeSound: TerminateSounds()"}}))
-        << "no FreeLibrary for a handle found by name";
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "the other holder's reference stays";
-    EXPECT_EQ(sound_player.library, nullptr);
+    EXPECT_EQ(sound_calls(), lines{"GaugeSound: TerminateSounds()"});
+    EXPECT_EQ(take_tally(), (library_tally{0, 0, 0})) << "no FreeLibrary for a handle found by name";
+    EXPECT_EQ(references(), 1) << "the other holder's reference stays";
 }
 
-// A kill after different histories: the calls it makes and the references
-// left. It always stops every sound and drops the binding; it frees only a
-// reference the module took itself.
+// A kill after different histories. It always stops every sound; it frees
+// only a reference the module took itself, and a later initialise starts
+// afresh.
 struct kill_case {
     const char* what;
     void (*arrange)();
-    lines calls;
+    library_tally tally;
     int references_after;
 };
 
@@ -154,8 +131,13 @@ const kill_case kill_cases[] = {
          SoundGaugeTest::update();
          SoundGaugeTest::update();
      },
-     join({found_by_name(1), {"GaugeSound: TerminateSounds()", "kernel32: FreeLibrary(#1)"}}),
-     0},
+     {0, 1, 0}, 0},
+    {"the library was unloaded: it is loaded only to stop all, and given back",
+     [] {
+         SoundGaugeTest::initialize();
+         fake_library_force_unload("GaugeSound");
+     },
+     {1, 1, 0}, 0},
     {"a library found by name at every update is never freed",
      [] {
          fake_library_uninstall("GaugeSound");
@@ -165,21 +147,24 @@ const kill_case kill_cases[] = {
          SoundGaugeTest::update();
          SoundGaugeTest::update();
      },
-     join({found_by_name(1), {"GaugeSound: TerminateSounds()"}}),
-     1},
+     {0, 0, 0}, 1},
 };
 
-class SoundPlayerKill : public SoundGaugeTest, public ::testing::WithParamInterface<kill_case> {};
+class SoundPlayerKill : public SoundPlayerBinding, public ::testing::WithParamInterface<kill_case> {};
 
 TEST_P(SoundPlayerKill, StopsAllSoundsAndFreesOnlyItsOwnReference) {
     const kill_case& c = GetParam();
     SCOPED_TRACE(c.what);
     c.arrange();
-    library_calls();
+    take_tally();
+    sound_calls();
     kill();
-    EXPECT_EQ(library_calls(), c.calls);
-    EXPECT_EQ(fake_library_references("GaugeSound"), c.references_after);
-    EXPECT_EQ(sound_player.library, nullptr);
+    EXPECT_EQ(sound_calls(), lines{"GaugeSound: TerminateSounds()"});
+    EXPECT_EQ(take_tally(), c.tally);
+    EXPECT_EQ(references(), c.references_after);
+    initialize();
+    kill();
+    EXPECT_EQ(references(), c.references_after) << "a later life takes and gives back one reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerKill, ::testing::ValuesIn(kill_cases));
@@ -190,10 +175,11 @@ TEST_F(SoundPlayerBinding, AReferenceLostWithAnUnloadBehindTheModulesBackIsNotFr
     update();                                   // loads again: one reference of its own
     another_holder_loads_the_player();
     kill();
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "one FreeLibrary, the other holder's stays";
+    EXPECT_EQ(references(), 1) << "one FreeLibrary, the other holder's stays";
     initialize();
     kill();
-    EXPECT_EQ(fake_library_references("GaugeSound"), 1) << "the module's references balance";
+    EXPECT_EQ(references(), 1) << "the module's references balance";
+    EXPECT_EQ(take_tally().unmapped_calls, 0);
 }
 
 TEST_F(SoundPlayerBinding, OtherServiceIdsMakeNoCallAtAll) {

@@ -1,13 +1,16 @@
 // A fresh process for each test: a table of the stand-in panel's services
 // that the gauge calls in ImportTable (every other slot traps),
-// GaugeSound on the fake search path, no binding held, and every call of
-// the module (panel, kernel32, GaugeSound) collected as trace lines.
+// GaugeSound on the fake search path, no binding held, every call of the
+// module (panel, kernel32, GaugeSound) collected as trace lines, and what
+// it did to GaugeSound's references tallied.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fake_libraries.h"
@@ -28,13 +31,52 @@ inline std::vector<std::string>& collected_lines() {
 
 inline void collect_line(const char* line) { collected_lines().emplace_back(line); }
 
+// What the module did to GaugeSound's references since the last take.
+struct library_tally {
+    int loads;           // successful LoadLibraryA
+    int frees;           // FreeLibrary
+    int unmapped_calls;  // GetProcAddress or FreeLibrary with a handle of no loaded library
+};
+
+inline bool operator==(const library_tally& a, const library_tally& b) {
+    return a.loads == b.loads && a.frees == b.frees && a.unmapped_calls == b.unmapped_calls;
+}
+inline std::ostream& operator<<(std::ostream& out, const library_tally& t) {
+    return out << "{loads " << t.loads << ", frees " << t.frees << ", unmapped " << t.unmapped_calls << "}";
+}
+
+inline library_tally& current_tally() {
+    static library_tally tally;
+    return tally;
+}
+
+inline void count_library_call(const library_call& call) {
+    library_tally& tally = current_tally();
+    switch (call.kind) {
+    case library_call_kind::load_library:
+        if (call.handle) ++tally.loads;
+        break;
+    case library_call_kind::free_library:
+        ++tally.frees;
+        if (!call.handle_mapped) ++tally.unmapped_calls;
+        break;
+    case library_call_kind::get_proc_address:
+        if (!call.handle_mapped) ++tally.unmapped_calls;
+        break;
+    case library_call_kind::get_module_handle:
+        break;
+    }
+}
+
 class SoundGaugeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         panel_stand_in_reset();
         fake_libraries_reset();
         install_fake_sound_player();
-        sound_player = player_binding{};
+        current_tally() = {};
+        set_library_call_observer(count_library_call);
+        gauge_sound_binding = player_binding{};
         ImportTable.panels.table = &table();
         collected_lines().clear();
         set_trace_sink(collect_line);
@@ -70,5 +112,7 @@ public:
     }
 
     static std::vector<std::string> sound_calls() { return take({"GaugeSound"}); }
+    static library_tally take_tally() { return std::exchange(current_tally(), {}); }
+    static int references() { return fake_library_references("GaugeSound"); }
     static std::vector<std::string> library_calls() { return take({"kernel32", "GaugeSound"}); }
 };

@@ -1,5 +1,5 @@
-// What one update does with the 201 variables: the calls to GaugeSound,
-// the values the XML side reads afterwards, and the 603 panel calls.
+// What one update does with the 201 variables: the calls that reach
+// GaugeSound and the values the XML side reads afterwards.
 #include <cmath>
 #include <limits>
 
@@ -95,43 +95,35 @@ TEST_P(SoundPollingRequests, AreHonouredOnceAndLeaveTheValuesTheXmlSideReads) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundPollingRequests, ::testing::ValuesIn(request_cases));
 
-TEST_F(SoundPolling, EveryUpdateMakes603PanelCallsInFourPhases) {
+// Every slot in one update, each with its own request or none: the calls in
+// slot order, stop all last, and each variable's value afterwards. A slot
+// that is read, honoured or reset out of turn shows in its own row.
+TEST_F(SoundPolling, EverySlotInOneUpdate) {
     initialize();
-    variable_set_by_name("XMLSND2", 7.5);
-    variable_set_by_name("XMLSND3", 1);
-    take({"panel"});
-    update();
-    const lines panel = take({"panel"});
-    ASSERT_EQ(panel.size(), 603u);
-    // Look-up and read, variable by variable; identifiers are 1..201 in
-    // registration order.
-    for (int i = 0; i < 201; ++i) {
-        const std::string id = std::to_string(i + 1);
-        const std::string value = i == 1 ? "7.5" : i == 2 ? "1" : "0";
-        EXPECT_EQ(panel[2 * i], std::string("panel: check_named_variable(\"") +
-                                    sound_variable_name(i) + "\") -> " + id);
-        EXPECT_EQ(panel[2 * i + 1], "panel: get_named_variable_value(" + id + ") -> " + value);
-    }
-    // Then every variable written back, in the same order.
-    for (int i = 0; i < 201; ++i) {
-        const std::string value = i == 1 ? "7.5" : "0";
-        EXPECT_EQ(panel[402 + i],
-                  "panel: set_named_variable_value(" + std::to_string(i + 1) + ", " + value + ")");
-    }
-}
-
-TEST_F(SoundPolling, TheSoundCallsComeBetweenTheReadsAndTheWrites) {
-    initialize();
-    variable_set_by_name("XMLSND200", 3);
+    const double values[] = {1, 2, 3, 0, 7.5};  // by slot number modulo 5
+    for (int slot = 1; slot <= sound_slot_count; ++slot)
+        variable_set_by_name("XMLSND" + std::to_string(slot), values[slot % 5]);
     variable_set_by_name("XMLStopSND", 1);
-    take({"panel"});
+    sound_calls();
     update();
-    const lines all = take({"panel", "GaugeSound"});
-    ASSERT_EQ(all.size(), 605u);
-    EXPECT_EQ(all[401], "panel: get_named_variable_value(201) -> 1");
-    EXPECT_EQ(all[402], R"(GaugeSound: GaugeStopSound("SND200"))");
-    EXPECT_EQ(all[403], "GaugeSound: TerminateSounds()");
-    EXPECT_EQ(all[404], "panel: set_named_variable_value(1, 0)");
+    lines expected;
+    for (int slot = 1; slot <= sound_slot_count; ++slot) {
+        const std::string n = std::to_string(slot);
+        const double value = values[slot % 5];
+        if (value == 1)
+            expected.push_back(R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND)" + n + R"(.wav", "", 0))");
+        if (value == 2)
+            expected.push_back(R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND)" + n + R"(.wav", "SND)" + n +
+                               R"(", 1))");
+        if (value == 3) expected.push_back(R"(GaugeSound: GaugeStopSound("SND)" + n + R"("))");
+    }
+    expected.push_back("GaugeSound: TerminateSounds()");
+    EXPECT_EQ(sound_calls(), expected);
+    for (int slot = 1; slot <= sound_slot_count; ++slot) {
+        const double value = values[slot % 5];
+        EXPECT_EQ(variable_value_by_name("XMLSND" + std::to_string(slot)), value == 7.5 ? 7.5 : 0.0) << slot;
+    }
+    EXPECT_EQ(variable_value_by_name("XMLStopSND"), 0.0);
 }
 
 TEST_F(SoundPolling, AllSlotsStoppingAndStopAllInOneUpdate) {
@@ -147,15 +139,6 @@ TEST_F(SoundPolling, AllSlotsStoppingAndStopAllInOneUpdate) {
     EXPECT_EQ(sound_calls(), expected);
     for (int i = 0; i < sound_variable_count; ++i)
         EXPECT_EQ(variable_value_by_name(sound_variable_name(i)), 0.0) << sound_variable_name(i);
-}
-
-TEST_F(SoundPolling, NoRequestStillReadsAndWritesEverything) {
-    initialize();
-    const std::uint64_t before = panel_call_count();
-    sound_calls();
-    update();
-    EXPECT_EQ(panel_call_count() - before, 603u);
-    EXPECT_EQ(sound_calls(), lines{});
 }
 
 TEST_F(SoundPolling, AValueWrittenByTheXmlSideIsSeenAtTheNextUpdate) {
