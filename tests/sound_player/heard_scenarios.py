@@ -159,43 +159,57 @@ def device_registered(f, dist, build, prefix, source):
         sys.exit("nothing was captured")
 
 
-def encodings(f, dist, build, prefix, source):
-    names = list(test_sounds.ENCODINGS) + list(test_sounds.ADPCM)
-    steps = ["load"]
-    for i, name in enumerate(names):
-        f.sound(f"sound\\{name}.wav", pitch(i), encoding=name)
-        steps += ["play", f"sound\\{name}.wav", "-", 0, "heard", 700]
-    host(f, dist, build, prefix, steps + ["free"])
+def expected_runs(record):
+    """An expect record of heard_scenarios.txt as expect_heard's table."""
     expected = []
-    for i in range(len(names)):
-        expected += [once(pitch(i)), QUIET]
-    expect_heard(f, [pitch(i) for i in range(len(names))], expected)
+    for run in record:
+        if run == "quiet":
+            expected.append(QUIET)
+        elif run.startswith("once:"):
+            expected.append(once(pitch(int(run[5:]))))
+        else:
+            index, fewest, most = run.split(":")
+            expected.append((pitch(int(index)), int(fewest), int(most) if most else None))
+    return expected
+
+
+def shared(f, dist, build, prefix, name, sounds=(), steps=()):
+    """A scenario of heard_scenarios.txt, the Windows kit's too, with more
+    sounds (file, pitch index, encoding) played after its own, each once;
+    gives the host's output."""
+    scenario = test_sounds.SCENARIOS[name]
+    expected = expected_runs(scenario["expect"])
+    for file, index, encoding in list(scenario["sounds"]) + list(sounds):
+        f.sound(f"sound\\{file}.wav", pitch(index), encoding=encoding)
+    for file, index, _ in sounds:
+        expected += [once(pitch(index)), QUIET]
+    out = host(f, dist, build, prefix, scenario["steps"] + list(steps))
+    pitches = {pitch(index) for _, index, _ in list(scenario["sounds"]) + list(sounds)}
+    expect_heard(f, sorted(pitches | {label for label, _, _ in expected if label != "quiet"}), expected)
+    return out
+
+
+def encodings(f, dist, build, prefix, source):
+    """The table's encodings, then the ADPCM ones sox writes."""
+    adpcm = [(name, 8 + i, name) for i, name in enumerate(test_sounds.ADPCM)]
+    steps = []
+    for name, _, _ in adpcm:
+        steps += ["play", f"sound\\{name}.wav", "-", 0, "heard", 700]
+    shared(f, dist, build, prefix, "encodings", adpcm, steps)
 
 
 def once_and_repeat(f, dist, build, prefix, source):
-    f.sound("sound\\a.wav", pitch(0))
-    f.sound("sound\\b.wav", pitch(1))
-    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "A", 0, "heard", 700,
-                                  "play", "sound\\b.wav", "B", 1, "heard", 2000, "stop", "B", "heard", 500])
-    # Repeated without a gap: one run of several lengths.
-    expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, (pitch(1), 4 * W_ONCE, None), QUIET])
+    shared(f, dist, build, prefix, "once_and_repeat")
 
 
 def replace_stop_terminate(f, dist, build, prefix, source):
-    for i, name in enumerate("abcd"):
-        f.sound(f"sound\\{name}.wav", pitch(i))
-    steps = ["load",
-             # a name sounds at most once: b replaces a
-             "play", "sound\\a.wav", "X", 1, "heard", 600, "play", "sound\\b.wav", "X", 1, "heard", 600,
-             # unknown and empty names stop nothing
-             "stop", "Y", "stop", "-", "heard", 400, "stop", "X", "heard", 600,
-             # a sound without a name: only TerminateSounds stops it
-             "play", "sound\\c.wav", "-", 1, "heard", 600, "terminate", "heard", 600,
-             "play", "sound\\d.wav", "X", 1, "heard", 600, "terminate", "heard", 600]
-    host(f, dist, build, prefix, steps)
-    p = [pitch(i) for i in range(4)]
-    expect_heard(f, p, [(p[0], 20, None), (p[1], 50, None), QUIET, (p[2], 20, None), QUIET,
-                        (p[3], 20, None), QUIET])
+    shared(f, dist, build, prefix, "replace_stop_terminate")
+
+
+def load_free(f, dist, build, prefix, source):
+    out = shared(f, dist, build, prefix, "load_free")
+    if "mapped at the end: yes" not in out:
+        sys.exit("the player was unmapped")
 
 
 def refused_files(f, dist, build, prefix, source):
@@ -256,16 +270,6 @@ def load_free_cycles(f, dist, build, prefix, source):
         sys.exit(f"heard {labels}: expected a, one voice replacing itself, then b")
 
 
-def more_frees_than_loads(f, dist, build, prefix, source):
-    f.sound("sound\\a.wav", pitch(0))
-    steps = ["load", "play", "sound\\a.wav", "A", 1, "free", "free", "free", "heard", 800,
-             "stop", "A", "heard", 600]
-    out = host(f, dist, build, prefix, steps)
-    if "mapped at the end: yes" not in out:
-        sys.exit("the player was unmapped")
-    expect_heard(f, [pitch(0)], [(pitch(0), 50, None), QUIET])
-
-
 def pinned_at_load(f, dist, build, prefix, source):
     # The DLL pins itself as it is loaded, not at its first request: freed
     # before any call, it stays, and its first call is as safe as any.
@@ -322,8 +326,7 @@ def run_chimebox(f, dist, build, prefix, source):
 
 def chimebox(f, dist, build, prefix, source):
     p = run_chimebox(f, dist, build, prefix, source)
-    expect_heard(f, list(p.values()), [once(p[1]), QUIET, (p[2], 50, None), QUIET, once(p[1]), QUIET,
-                                       (p[3], 50, None), QUIET])
+    expect_heard(f, list(p.values()), expected_runs(test_sounds.SCENARIOS["chimebox"]["expect"]))
 
 
 def exit_while_looping(f, dist, build, prefix, source):
@@ -668,7 +671,7 @@ def stops_without_click_xaudio27(f, dist, build, prefix, source):
 
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in
-             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox",
+             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox", "expected_runs", "shared",
               "write_lead_in_tone", "expect_click_free")}
 
 
