@@ -11,7 +11,7 @@ of the others the first of each program, of each folder of the kit its
 arguments name, of each environment and of each need, so that each
 translation and each of the runner's paths is taken once.
 
-Usage: make_kit_tests.py KIT_FACTS CTEST SOURCE BUILD DIST OUT UNDER_WINE"""
+Usage: make_kit_tests.py KIT_FACTS CTEST SOURCE BUILD DIST KIT OUT UNDER_WINE"""
 import json
 import re
 import ntpath
@@ -58,8 +58,8 @@ def runner_paths(fields):
     return taken | set(fields[5:])
 
 
-def main(facts, ctest, source, build, dist, out, under_wine):
-    folders = {"${SOURCE}": source, "${BUILD}": build, "${DIST}": dist}
+def main(facts, ctest, source, build, dist, kit, out, under_wine):
+    folders = {"${SOURCE}": source, "${BUILD}": build, "${DIST}": dist, "${KIT}": kit}
     listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=build, check=True, capture_output=True, text=True)
     tests = {t["name"]: t for t in json.loads(listed.stdout)["tests"]}
     paths, lines, selected, seen = [], [], [], set()
@@ -98,6 +98,6 @@ def main(facts, ctest, source, build, dist, out, under_wine):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 8:
+    if len(sys.argv) != 9:
         sys.exit(__doc__.strip().splitlines()[-1])
     main(*sys.argv[1:])
