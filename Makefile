@@ -1,7 +1,7 @@
 # Top-level driver. Every target first makes sure the toolchain is there.
 #   make dist   the deliverables in dist/
 #   make release  the archives in dist/release, with SHA256SUMS
-#   make windows-kit  the Windows test kit, dist/windows-kit.zip
+#   make windows-kit  the Windows test kit, kit/windows-kit.zip
 #   make check-reproducible  two clean builds of HEAD give the same dist/
 #   make test   both builds, every native and Wine test
 #   make demo   dist/, then the demonstration through the test bench
@@ -105,4 +105,4 @@ fuzz: fuzz-build
 	fuzz/run_targets $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build dist
+	rm -rf build dist kit

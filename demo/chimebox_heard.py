@@ -9,11 +9,10 @@ import sys
 import wave
 from pathlib import Path
 
-SOUND_TESTS = Path(__file__).resolve().parent.parent / "tests" / "sound_player"
-sys.path.insert(0, str(SOUND_TESTS))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "heard"))
 
+import capture  # noqa: E402
 import heard  # noqa: E402
-import heard_scenarios  # noqa: E402
 
 COLOURS = ["#d62728", "#1f77b4", "#2ca02c", "#ff7f0e", "#7f7f7f"]
 
@@ -63,10 +62,10 @@ def write_picture(labels, slots, out):
 
 def main(build, dist, prefix, out_dir):
     out = Path(out_dir)
-    folder = heard_scenarios.Folder(build, "chimebox demo", root=out / "chimebox_run")
-    pitches = heard_scenarios.run_chimebox(folder, dist, build, prefix, SOUND_TESTS)
+    folder = capture.Folder(build, "chimebox demo", root=out / "chimebox_run")
+    pitches = capture.run_chimebox(folder, dist, build, prefix)
     slots = dict(pitches)
-    slots[5] = heard_scenarios.WARM_UP
+    slots[5] = capture.WARM_UP
     wav_path = out / "chimebox-demo.wav"
     svg_path = out / "chimebox-demo.svg"
     write_wav(folder.capture, wav_path)

@@ -7,10 +7,13 @@
 # folder with blanks and accented letters and started from there by
 # "cmd /c run-tests.cmd". The run must pass, count every test of tests.txt
 # once, use that temporary folder, and leave every line in results.txt.
-# Usage: run_kit_under_wine.sh KIT_DIR PREFIX [win32|win64]
+# With SELECTION (a file of names, one a line), the unpacked tests.txt keeps
+# only the entries it names, in their order: the tests themselves run under
+# Wine through ctest, the kit's run checks what is the kit's own.
+# Usage: run_kit_under_wine.sh KIT_DIR PREFIX [SELECTION|all] [win32|win64]
 # (win64: the same run in a 64-bit prefix, the programs under WoW64.)
 set -u
-kit=$1 prefix=$2 arch=${3:-win32}
+kit=$1 prefix=$2 selection=${3:-all} arch=${4:-win32}
 export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEARCH="$arch"
 wine_run=$(cd "$(dirname "$0")/../scripts" && pwd)/wine-run
 wine() { "$wine_run" "$prefix" "$@"; }
@@ -33,11 +36,18 @@ done
 wineserver -w
 rm -f "$prefix/dosdevices/z:"
 
-tests=$(grep -c '^[a-z]' "$kit/tests.txt")
 status=0
 folder="Prüfung der Tests é"
 target="$prefix/drive_c/$folder"
 cp -r "$kit" "$target"
+if [ "$selection" != all ]; then
+  # Comments and blank lines stay; an entry stays when its name is selected.
+  awk -F' [|] ' 'NR == FNR { keep[$0] = 1; next } !/^[a-z]/ || ($1 in keep)' "$selection" "$kit/tests.txt" \
+    | sed 's/\r*$/\r/' >"$target/tests.txt"
+  [ "$(grep -c '^[a-z]' "$target/tests.txt")" = "$(grep -c . "$selection")" ] ||
+    { echo "$selection names entries that tests.txt lacks"; exit 1; }
+fi
+tests=$(grep -c '^[a-z]' "$target/tests.txt")
 (cd "$target" && wine cmd /c run-tests.cmd </dev/null >"$prefix/run.log" 2>&1)
 code=$?
 output=$(tr -d '\r' <"$prefix/run.log")

@@ -29,9 +29,9 @@ from pathlib import Path
 import numpy
 
 HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent.parent / "tests" / "sound_player"))
+sys.path.insert(0, str(HERE.parent.parent / "heard"))
 import heard  # noqa: E402
-import heard_scenarios  # noqa: E402
+import capture as heard_run  # noqa: E402
 import test_sounds  # noqa: E402
 
 ROUNDS = int(os.environ.get("SOUND_BENCH_ROUNDS", "3"))
@@ -59,7 +59,7 @@ def run(folder, prefix, argv, judge=None):
     capture = folder / "capture.raw"
     for part in heard.capture_files(capture):
         part.unlink()
-    (folder / "home" / ".asoundrc").write_text(heard_scenarios.CAPTURE_CONFIG.format(capture=capture))
+    (folder / "home" / ".asoundrc").write_text(heard_run.CAPTURE_CONFIG.format(capture=capture))
     env = dict(os.environ, HOME=str(folder / "home"), WINEPREFIX=prefix, WINEDEBUG="-all", LANG="C.UTF-8")
     result = subprocess.run(["wine"] + [str(a) for a in argv], cwd=folder, env=env, capture_output=True,
                             text=True, timeout=280)

@@ -2,150 +2,24 @@
 the player (player_host.exe, or the bench with chimebox.gau) in a folder of
 its own, with Wine's default ALSA device captured into a file, and judges
 what was heard: which tones, in which order, how long each lasted (in
-frames, never in wall-clock time), and quiet at the end.
+frames, never in wall-clock time), and quiet at the end. The capture, the
+judge and the scenarios shared with the Windows kit are in heard/.
 
-  heard_scenarios.py SCENARIO BUILD_FOLDER DIST_FOLDER WINE_PREFIX SOURCE_FOLDER
-
-The capture's ALSA configuration is the scenario's own: Wine runs with
-HOME set to a folder holding its .asoundrc, in the prefix given."""
+  heard_scenarios.py SCENARIO BUILD_FOLDER DIST_FOLDER WINE_PREFIX SOURCE_FOLDER"""
 
 import math
 import os
 import shutil
 import subprocess
 import sys
-import threading
-import time
 from pathlib import Path
 
-import heard
-import test_sounds
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "heard"))
 
-ONCE = 0.3  # seconds of a sound played once
-W_ONCE = int(ONCE * 100)  # its 10 ms windows
-
-
-def pitch(i):
-    return 300.0 + 100.0 * i
-
-
-CAPTURE_CONFIG = """pcm.!default {{
-  type plug
-  slave {{ pcm "scenario_capture"; format S16_LE; rate 48000; channels 2 }}
-}}
-pcm.scenario_capture {{
-  type file
-  slave.pcm "null"
-  file "{capture}"
-  format "raw"
-  truncate false
-}}
-"""
-# A default device that cannot be opened: Wine finds no output device.
-NO_DEVICE_CONFIG = """pcm.!default { type hw card 63 }
-ctl.!default { type hw card 63 }
-"""
-
-
-class Folder:
-    """The scenario's folder: the program and the DLL copied in, the sounds
-    beneath, its own HOME, and the capture."""
-
-    def __init__(self, build, name, root=None):
-        # Accented and Cyrillic letters: the player takes the program's
-        # folder in UTF-16.
-        self.root = Path(root) if root else Path(build) / "heard" / f"{name} éж"
-        shutil.rmtree(self.root, ignore_errors=True)
-        (self.root / "home").mkdir(parents=True)
-        (self.root / "elsewhere").mkdir()
-        self.capture = self.root / "capture.raw"
-
-    def windows_path(self, path):
-        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-    def sound(self, relative, pitch_hz, seconds=ONCE, encoding="pcm16"):
-        path = self.root / relative.replace("\\", "/")
-        path.parent.mkdir(parents=True, exist_ok=True)
-        test_sounds.write_tone(path, pitch_hz, seconds, encoding)
-        return path
-
-
-def run_wine(folder, prefix, argv, device=True):
-    """Runs the program and gives its standard output; folder.exited_after
-    is how long it took to end after it printed "exiting"."""
-    config = CAPTURE_CONFIG.format(capture=folder.capture) if device else NO_DEVICE_CONFIG
-    (folder.root / "home" / ".asoundrc").write_text(config)
-    env = dict(os.environ, HOME=str(folder.root / "home"), WINEPREFIX=prefix, WINEDEBUG="-all",
-               LANG="C.UTF-8", HEARD_CAPTURE=folder.windows_path(folder.capture))
-    # The current folder is not the program's: relative sound paths must not
-    # depend on it.
-    with open(folder.root / "stderr.txt", "w+", encoding="utf-8", errors="replace") as errors:
-        program = subprocess.Popen(["wine"] + argv, cwd=folder.root / "elsewhere", env=env, stdout=subprocess.PIPE,
-                                   stderr=errors, encoding="utf-8", errors="replace")
-        # A program that hangs fails the scenario instead of holding it up.
-        watchdog = threading.Timer(240, program.kill)
-        watchdog.start()
-        lines, exiting = [], None
-        for line in program.stdout:
-            lines.append(line)
-            if line.strip() == "exiting":
-                exiting = time.monotonic()
-        status = program.wait()
-        watchdog.cancel()
-        folder.exited_after = time.monotonic() - exiting if exiting is not None else None
-        errors.seek(0)
-        stderr = errors.read()
-    stdout = "".join(lines)
-    print(stdout, end="")
-    if status != 0 or "FAILED" in stdout:
-        sys.exit(f"the program failed (exit status {status})\n{stderr[-2000:]}")
-    return stdout
-
-
-WARM_UP = 200.0  # the pitch of the sound that starts the engine
-
-
-def host(folder, dist, build, prefix, steps, device=True, first=()):
-    """Runs player_host with the steps, after a warm-up: the engine's start
-    takes time in which nothing is heard, so the judged part begins once a
-    first sound has been heard, and a quiet after it.
-
-    The steps wait for sound by what the capture holds ("heard MS": MS ms
-    of frames more), never by the host's clock: a busy machine runs the
-    mixer and the host at paces of their own. "wait MS" is for the player's
-    own timers alone, and where no device is there to capture."""
-    folder.sound("sound\\warm_up.wav", WARM_UP, seconds=0.1)
-    warm_up = ["sounded", 200] if device else ["wait", 300]
-    steps = list(first) + ["load", "play", "sound\\warm_up.wav", "-", 0] + warm_up + ["free"] + steps
-    shutil.copy(Path(build) / "tests" / "sound_player" / "player_host.exe", folder.root)
-    shutil.copy(Path(dist) / "GaugeSound.dll", folder.root)
-    argv = [str(folder.root / "player_host.exe"), folder.windows_path(folder.root / "GaugeSound.dll")]
-    return run_wine(folder, prefix, argv + [str(step) for step in steps], device)
-
-
-def expect_heard(folder, pitches, expected):
-    """expected: [(label, fewest windows, most windows or None)]; the quiet
-    before the first sound is not judged, the last run must be quiet."""
-    if not heard.capture_files(folder.capture):
-        sys.exit("nothing reached the device")
-    runs = heard.heard(folder.capture, [WARM_UP] + pitches)
-    print("heard:", heard.describe(runs))
-    while runs and runs[0][0] in ("quiet", WARM_UP):
-        runs.pop(0)
-    labels = [label for label, _ in runs]
-    wanted = [label for label, _, _ in expected]
-    if labels != wanted:
-        sys.exit(f"heard {labels}, expected {wanted}")
-    for (label, count), (_, fewest, most) in zip(runs, expected):
-        if count < fewest or (most is not None and count > most):
-            sys.exit(f"{label}: {count} windows, expected {fewest} to {most}")
-
-
-def once(label):
-    return (label, W_ONCE - 3, W_ONCE + 3)
-
-
-QUIET = ("quiet", 1, None)
+import heard  # noqa: E402
+import test_sounds  # noqa: E402
+from capture import (ONCE, QUIET, WARM_UP, Folder, expect_heard, expected_runs, host, once,  # noqa: E402
+                     pitch, run_chimebox, run_wine)
 
 
 # Each scenario: (folder, dist, build, prefix, source) -> None, exits on failure.
@@ -159,43 +33,43 @@ def device_registered(f, dist, build, prefix, source):
         sys.exit("nothing was captured")
 
 
+def shared(f, dist, build, prefix, name, sounds=(), steps=()):
+    """A scenario of heard_scenarios.txt, the Windows kit's too, with more
+    sounds (file, pitch index, encoding) played after its own, each once;
+    gives the host's output."""
+    scenario = test_sounds.SCENARIOS[name]
+    expected = expected_runs(scenario["expect"])
+    for file, index, encoding in list(scenario["sounds"]) + list(sounds):
+        f.sound(f"sound\\{file}.wav", pitch(index), encoding=encoding)
+    for file, index, _ in sounds:
+        expected += [once(pitch(index)), QUIET]
+    out = host(f, dist, build, prefix, scenario["steps"] + list(steps))
+    pitches = {pitch(index) for _, index, _ in list(scenario["sounds"]) + list(sounds)}
+    expect_heard(f, sorted(pitches | {label for label, _, _ in expected if label != "quiet"}), expected)
+    return out
+
+
 def encodings(f, dist, build, prefix, source):
-    names = list(test_sounds.ENCODINGS) + list(test_sounds.ADPCM)
-    steps = ["load"]
-    for i, name in enumerate(names):
-        f.sound(f"sound\\{name}.wav", pitch(i), encoding=name)
+    """The table's encodings, then the ADPCM ones sox writes."""
+    adpcm = [(name, 8 + i, name) for i, name in enumerate(test_sounds.ADPCM)]
+    steps = []
+    for name, _, _ in adpcm:
         steps += ["play", f"sound\\{name}.wav", "-", 0, "heard", 700]
-    host(f, dist, build, prefix, steps + ["free"])
-    expected = []
-    for i in range(len(names)):
-        expected += [once(pitch(i)), QUIET]
-    expect_heard(f, [pitch(i) for i in range(len(names))], expected)
+    shared(f, dist, build, prefix, "encodings", adpcm, steps)
 
 
 def once_and_repeat(f, dist, build, prefix, source):
-    f.sound("sound\\a.wav", pitch(0))
-    f.sound("sound\\b.wav", pitch(1))
-    host(f, dist, build, prefix, ["load", "play", "sound\\a.wav", "A", 0, "heard", 700,
-                                  "play", "sound\\b.wav", "B", 1, "heard", 2000, "stop", "B", "heard", 500])
-    # Repeated without a gap: one run of several lengths.
-    expect_heard(f, [pitch(0), pitch(1)], [once(pitch(0)), QUIET, (pitch(1), 4 * W_ONCE, None), QUIET])
+    shared(f, dist, build, prefix, "once_and_repeat")
 
 
 def replace_stop_terminate(f, dist, build, prefix, source):
-    for i, name in enumerate("abcd"):
-        f.sound(f"sound\\{name}.wav", pitch(i))
-    steps = ["load",
-             # a name sounds at most once: b replaces a
-             "play", "sound\\a.wav", "X", 1, "heard", 600, "play", "sound\\b.wav", "X", 1, "heard", 600,
-             # unknown and empty names stop nothing
-             "stop", "Y", "stop", "-", "heard", 400, "stop", "X", "heard", 600,
-             # a sound without a name: only TerminateSounds stops it
-             "play", "sound\\c.wav", "-", 1, "heard", 600, "terminate", "heard", 600,
-             "play", "sound\\d.wav", "X", 1, "heard", 600, "terminate", "heard", 600]
-    host(f, dist, build, prefix, steps)
-    p = [pitch(i) for i in range(4)]
-    expect_heard(f, p, [(p[0], 20, None), (p[1], 50, None), QUIET, (p[2], 20, None), QUIET,
-                        (p[3], 20, None), QUIET])
+    shared(f, dist, build, prefix, "replace_stop_terminate")
+
+
+def load_free(f, dist, build, prefix, source):
+    out = shared(f, dist, build, prefix, "load_free")
+    if "mapped at the end: yes" not in out:
+        sys.exit("the player was unmapped")
 
 
 def refused_files(f, dist, build, prefix, source):
@@ -256,16 +130,6 @@ def load_free_cycles(f, dist, build, prefix, source):
         sys.exit(f"heard {labels}: expected a, one voice replacing itself, then b")
 
 
-def more_frees_than_loads(f, dist, build, prefix, source):
-    f.sound("sound\\a.wav", pitch(0))
-    steps = ["load", "play", "sound\\a.wav", "A", 1, "free", "free", "free", "heard", 800,
-             "stop", "A", "heard", 600]
-    out = host(f, dist, build, prefix, steps)
-    if "mapped at the end: yes" not in out:
-        sys.exit("the player was unmapped")
-    expect_heard(f, [pitch(0)], [(pitch(0), 50, None), QUIET])
-
-
 def pinned_at_load(f, dist, build, prefix, source):
     # The DLL pins itself as it is loaded, not at its first request: freed
     # before any call, it stays, and its first call is as safe as any.
@@ -305,25 +169,9 @@ def no_device(f, dist, build, prefix, source):
         sys.exit("something was captured without a device")
 
 
-def run_chimebox(f, dist, build, prefix, source):
-    """The XML side through chimebox.gau in the bench: codes 1, 2, 3 and
-    stop-all into slots whose files are tones of distinct pitch (slot 5:
-    the warm-up). Gives {slot: pitch}."""
-    for slot in range(1, 5):
-        f.sound(f"sound\\Veldmark\\SND{slot}.wav", pitch(slot))
-    f.sound("sound\\Veldmark\\SND5.wav", WARM_UP, seconds=0.1)
-    shutil.copy(Path(build) / "test_bench" / "gauge_bench.exe", f.root)
-    shutil.copy(Path(dist) / "GaugeSound.dll", f.root)
-    scenario = Path(source) / "scenarios" / "chimebox_heard.scenario"
-    run_wine(f, prefix, [str(f.root / "gauge_bench.exe"), str(scenario),
-                         "MODULE=" + f.windows_path(Path(dist) / "chimebox.gau")])
-    return {slot: pitch(slot) for slot in range(1, 5)}
-
-
 def chimebox(f, dist, build, prefix, source):
-    p = run_chimebox(f, dist, build, prefix, source)
-    expect_heard(f, list(p.values()), [once(p[1]), QUIET, (p[2], 50, None), QUIET, once(p[1]), QUIET,
-                                       (p[3], 50, None), QUIET])
+    p = run_chimebox(f, dist, build, prefix)
+    expect_heard(f, list(p.values()), expected_runs(test_sounds.SCENARIOS["chimebox"]["expect"]))
 
 
 def exit_while_looping(f, dist, build, prefix, source):
@@ -676,8 +524,7 @@ def stops_without_click_xaudio27(f, dist, build, prefix, source):
 
 SCENARIOS = {name: fn for name, fn in globals().items()
              if callable(fn) and fn.__module__ == __name__ and name not in
-             ("pitch", "run_wine", "host", "expect_heard", "once", "Folder", "run_chimebox",
-              "write_lead_in_tone", "expect_click_free")}
+             ("shared", "write_lead_in_tone", "expect_click_free")}
 
 
 def main():

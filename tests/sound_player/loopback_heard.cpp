@@ -1,13 +1,14 @@
 // The player heard on Windows: what the default output device plays is
-// captured through WASAPI loopback while a scenario runs, cut into 10 ms
-// windows, each named by the nearest of the scenario's pitches (or quiet),
-// and judged as heard_scenarios.py judges Wine's capture: which tones, in
-// which order, for how many frames, quiet at the end. A silent stream is
-// played beside it, so that the loopback also delivers the quiet, and the
-// steps wait for so many frames of it, not for the clock: a busy machine
-// runs the mixer and this program at paces of their own.
+// captured through WASAPI loopback while a scenario of heard_scenarios.txt
+// runs (the file the Wine tests read; its format is told at its top), cut
+// into 10 ms windows, each named by the nearest of the scenario's pitches
+// (or quiet), and judged as heard_scenarios.py judges Wine's capture: which
+// tones, in which order, for how many frames, quiet at the end. A silent
+// stream is played beside it, so that the loopback also delivers the quiet,
+// and the steps wait for so many frames of it, not for the clock: a busy
+// machine runs the mixer and this program at paces of their own.
 //   loopback_heard SCENARIO KIT_FOLDER WORK_FOLDER
-//   SCENARIO: encodings | rules | load_free | chimebox
+// The scenarios are KIT_FOLDER\scenarios\sound_player\heard_scenarios.txt.
 // Exit status 0, 1 with "FAILED: ..." or 77 with "SKIP: ..." where there
 // is no output device, and under Wine, whose drivers capture no loopback.
 #include <windows.h>
@@ -18,7 +19,9 @@
 #include "under_wine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,23 +44,86 @@ double pitch(int i) { return 300.0 + 100.0 * i; }
 // --- the sounds ------------------------------------------------------------
 
 struct encoding {
-    const char* name;
-    unsigned tag, bits;
-    bool extensible;
-    unsigned channels, rate;
+    std::string name;
+    unsigned tag = 1, bits = 16;
+    bool extensible = false;
+    unsigned channels = 2, rate = 44100;  // the warm-up's and the slots' files
 };
-const encoding encodings[] = {
-    {"pcm8", 1, 8, false, 1, 8000},         {"pcm16", 1, 16, false, 2, 44100},
-    {"pcm24", 1, 24, false, 2, 48000},      {"pcm32", 1, 32, false, 1, 96000},
-    {"float32", 3, 32, false, 2, 22050},    {"extensible_pcm24", 1, 24, true, 2, 44100},
-    {"extensible_float_6ch", 3, 32, true, 6, 48000}, {"pcm16_8ch_192k", 1, 16, true, 8, 192000},
+
+struct sound_file {
+    std::string file, encoding;
+    int pitch;
 };
+
+struct scenario {
+    std::vector<sound_file> sounds;
+    std::vector<std::string> steps, expect;
+};
+
+std::string read_text(const std::wstring& path) {
+    HANDLE in = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) fail("cannot open heard_scenarios.txt");
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(in);
+    return text;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    const std::string text = line.substr(0, line.find('#'));
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(" \t\r", at)) != std::string::npos) {
+        const std::size_t end = text.find_first_of(" \t\r", at);
+        out.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+unsigned number(const std::string& text) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end) fail("heard_scenarios.txt: not a number: " + text);
+    return static_cast<unsigned>(value);
+}
+
+// The encodings of the file and its scenario `name`.
+void read_scenarios(const std::wstring& path, const std::string& name, std::vector<encoding>& encodings,
+                    scenario& wanted) {
+    const std::string text = read_text(path);
+    bool found = false, in_wanted = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::vector<std::string> f = fields(text.substr(at, end - at));
+        at = end + 1;
+        if (f.empty()) continue;
+        if (f[0] == "encoding" && f.size() == 7) {
+            encodings.push_back({f[1], number(f[2]), number(f[3]), f[4] == "1", number(f[5]), number(f[6])});
+        } else if (f[0] == "scenario" && f.size() == 2) {
+            in_wanted = f[1] == name;
+            found = found || in_wanted;
+        } else if (f[0] == "sound" && f.size() == 4) {
+            if (in_wanted) wanted.sounds.push_back({f[1], f[3], static_cast<int>(number(f[2]))});
+        } else if (f[0] == "steps" || f[0] == "expect") {
+            if (in_wanted) (f[0] == "steps" ? wanted.steps : wanted.expect).insert(
+                (f[0] == "steps" ? wanted.steps : wanted.expect).end(), f.begin() + 1, f.end());
+        } else {
+            fail("heard_scenarios.txt: unknown record " + f[0]);
+        }
+    }
+    if (!found) fail("no scenario " + name + " in heard_scenarios.txt");
+}
 
 void put(std::string& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
 }
 
-void write_tone(const std::wstring& path, double hz, double seconds, const encoding& e = encodings[1]) {
+void write_tone(const std::wstring& path, double hz, double seconds, const encoding& e = {}) {
     const unsigned frames = static_cast<unsigned>(seconds * e.rate), block = e.channels * e.bits / 8;
     std::string data;
     for (unsigned n = 0; n < frames; ++n) {
@@ -272,6 +338,26 @@ constexpr int once_windows = static_cast<int>(once_seconds * 100);
 wanted once(double p) { return {p, once_windows - 3, once_windows + 3}; }
 constexpr wanted quiet = {0, 1, -1};
 
+// An expect record: quiet, once:P or P:FEWEST:MOST (MOST empty: no bound).
+std::vector<wanted> expected_runs(const std::vector<std::string>& record) {
+    std::vector<wanted> out;
+    for (const std::string& r : record) {
+        if (r == "quiet") {
+            out.push_back(quiet);
+        } else if (r.rfind("once:", 0) == 0) {
+            out.push_back(once(pitch(static_cast<int>(number(r.substr(5))))));
+        } else {
+            const std::size_t first = r.find(':'), second = r.find(':', first + 1);
+            if (second == std::string::npos) fail("heard_scenarios.txt: not a run: " + r);
+            const std::string most = r.substr(second + 1);
+            out.push_back({pitch(static_cast<int>(number(r.substr(0, first)))),
+                           static_cast<int>(number(r.substr(first + 1, second - first - 1))),
+                           most.empty() ? -1 : static_cast<int>(number(most))});
+        }
+    }
+    return out;
+}
+
 std::string describe(const std::vector<run>& runs) {
     std::string out;
     for (const run& r : runs)
@@ -321,72 +407,84 @@ struct player {
 
 }  // namespace
 
+std::wstring wide(const std::string& text) {
+    wchar_t out[MAX_PATH * 2];
+    if (!MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out, MAX_PATH * 2)) fail("path");
+    return out;
+}
+
+// The steps of player_host that a scenario of the file takes, the paths
+// in WORK_FOLDER.
+void run_steps(player& p, capture& c, const std::vector<std::string>& steps, const std::wstring& work) {
+    auto arg = [&](std::size_t i) -> const std::string& {
+        if (i >= steps.size()) fail("heard_scenarios.txt: a step without its arguments");
+        return steps[i];
+    };
+    auto name = [&](std::size_t i) { return arg(i) == "-" ? std::string() : arg(i); };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string& step = steps[i];
+        if (step == "load") p.load();
+        else if (step == "free") p.free();
+        else if (step == "terminate") p.terminate();
+        else if (step == "stop") p.stop(name(++i).c_str());
+        else if (step == "heard") await_frames(c, number(arg(++i)));
+        else if (step == "play") {
+            const std::string path = ansi(work + L"\\" + wide(arg(i + 1)));
+            p.play(path, name(i + 2).c_str(), static_cast<int>(number(arg(i + 3))));
+            i += 3;
+        } else {
+            fail("heard_scenarios.txt: a step the kit does not take: " + step);
+        }
+    }
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (argc != 4) fail("usage: loopback_heard SCENARIO KIT_FOLDER WORK_FOLDER");
-    const std::wstring scenario = argv[1], kit = argv[2], work = argv[3];
+    const std::wstring kit = argv[2], work = argv[3];
+    char name[256];
+    if (!WideCharToMultiByte(CP_UTF8, 0, argv[1], -1, name, sizeof name, nullptr, nullptr)) fail("scenario name");
+    std::vector<encoding> encodings;
+    scenario s;
+    read_scenarios(kit + L"\\scenarios\\sound_player\\heard_scenarios.txt", name, encodings, s);
     CreateDirectoryW(work.c_str(), nullptr);
-    player p{kit + L"\\dist\\GaugeSound.dll"};
-    const std::wstring warm_up = work + L"\\warm_up.wav";
-    write_tone(warm_up, warm_up_pitch, 0.1);
-    auto sound = [&](const std::wstring& name, double hz, const encoding& e = encodings[1]) {
-        const std::wstring path = work + L"\\" + name + L".wav";
-        write_tone(path, hz, once_seconds, e);
-        return ansi(path);
-    };
+    CreateDirectoryW((work + L"\\sound").c_str(), nullptr);
+    std::vector<double> pitches;
+    for (const sound_file& file : s.sounds) {
+        const encoding* e = nullptr;
+        for (const encoding& known : encodings)
+            if (known.name == file.encoding) e = &known;
+        if (!e) fail("heard_scenarios.txt: no encoding " + file.encoding);
+        write_tone(work + L"\\sound\\" + wide(file.file) + L".wav", pitch(file.pitch), once_seconds, *e);
+        pitches.push_back(pitch(file.pitch));
+    }
+    const std::vector<wanted> expected = expected_runs(s.expect);
+    for (const wanted& w : expected)
+        if (w.label != 0) pitches.push_back(w.label);
 
+    player p{kit + L"\\dist\\GaugeSound.dll"};
     capture c;
     start_capture(c);
-    if (scenario != L"chimebox") {
+    if (!s.steps.empty()) {
+        // The warm-up, as player_host's runs have it: the engine's start is
+        // not judged, and the scenario begins with the player freed.
+        const std::wstring warm_up = work + L"\\warm_up.wav";
+        write_tone(warm_up, warm_up_pitch, 0.1);
         p.load();
         p.play(ansi(warm_up), "", 0);
         await_frames(c, 1500);
-    }
-    if (scenario == L"encodings") {
-        std::vector<double> pitches;
-        std::vector<wanted> expected;
-        for (int i = 0; i < static_cast<int>(std::size(encodings)); ++i) {
-            const std::string path = sound(std::wstring(encodings[i].name, encodings[i].name + std::strlen(encodings[i].name)),
-                                           pitch(i), encodings[i]);
-            p.play(path, "", 0);
-            await_frames(c, 700);
-            pitches.push_back(pitch(i));
-            expected.push_back(once(pitch(i)));
-            expected.push_back(quiet);
-        }
-        stop_capture(c);
-        expect(c, pitches, expected);
-    } else if (scenario == L"rules") {
-        const std::string a = sound(L"a", pitch(0)), b = sound(L"b", pitch(1)), d = sound(L"d", pitch(2));
-        p.play(a, "X", 1), await_frames(c, 600);
-        p.play(b, "X", 1), await_frames(c, 600);  // replaces a
-        p.stop("Y"), p.stop(""), await_frames(c, 400);
-        p.stop("X"), await_frames(c, 600);
-        p.play(d, "", 1), await_frames(c, 600);
-        p.terminate(), await_frames(c, 600);
-        p.play(a, "", 0), await_frames(c, 700);
-        stop_capture(c);
-        expect(c, {pitch(0), pitch(1), pitch(2)},
-               {{pitch(0), 20, -1}, {pitch(1), 50, -1}, quiet, {pitch(2), 20, -1}, quiet, once(pitch(0)), quiet});
-    } else if (scenario == L"load_free") {
-        const std::string a = sound(L"a", pitch(0)), b = sound(L"b", pitch(1));
         p.free();
-        for (int i = 0; i < 20; ++i) p.load(), p.play(a, "A", 1), p.free();
-        await_frames(c, 800);
-        p.load(), p.free(), p.free();  // more frees than loads while a sounds
-        await_frames(c, 400);
-        p.stop("A"), await_frames(c, 600);
-        p.play(b, "", 0), await_frames(c, 700);
-        stop_capture(c);
-        expect(c, {pitch(0), pitch(1)}, {{pitch(0), 50, -1}, quiet, once(pitch(1)), quiet});
-    } else if (scenario == L"chimebox") {
-        // The bench with chimebox.gau and the player copied into a folder of
+        run_steps(p, c, s.steps, work);
+    } else {
+        // chimebox.gau on the bench, copied with the player into a folder of
         // their own, whose sound\Veldmark holds the slots' tones.
         const std::wstring folder = work + L"\\chimebox";
         CreateDirectoryW(folder.c_str(), nullptr);
         CreateDirectoryW((folder + L"\\sound").c_str(), nullptr);
         CreateDirectoryW((folder + L"\\sound\\Veldmark").c_str(), nullptr);
-        for (int slot = 1; slot <= 4; ++slot)
+        for (int slot = 1; slot <= 4; ++slot) {
             write_tone(folder + L"\\sound\\Veldmark\\SND" + std::to_wstring(slot) + L".wav", pitch(slot), once_seconds);
+            pitches.push_back(pitch(slot));
+        }
         write_tone(folder + L"\\sound\\Veldmark\\SND5.wav", warm_up_pitch, 0.1);
         if (!CopyFileW((kit + L"\\bin\\gauge_bench.exe").c_str(), (folder + L"\\gauge_bench.exe").c_str(), FALSE) ||
             !CopyFileW((kit + L"\\dist\\GaugeSound.dll").c_str(), (folder + L"\\GaugeSound.dll").c_str(), FALSE))
@@ -403,11 +501,8 @@ int wmain(int argc, wchar_t** argv) {
         DWORD status = 1;
         GetExitCodeProcess(process.hProcess, &status);
         if (status != 0) fail("the bench failed");
-        stop_capture(c);
-        expect(c, {pitch(1), pitch(2), pitch(3), pitch(4)},
-               {once(pitch(1)), quiet, {pitch(2), 50, -1}, quiet, once(pitch(1)), quiet, {pitch(3), 50, -1}, quiet});
-    } else {
-        fail("unknown scenario");
     }
+    stop_capture(c);
+    expect(c, pitches, expected);
     finish(0, "PASSED");
 }

@@ -4,18 +4,37 @@ full scale, the pitch telling which file was heard."""
 import math
 import struct
 import subprocess
+from pathlib import Path
 
-# name: (format tag, bits, extensible, channels, rate)
-ENCODINGS = {
-    "pcm8": (1, 8, False, 1, 8000),
-    "pcm16": (1, 16, False, 2, 44100),
-    "pcm24": (1, 24, False, 2, 48000),
-    "pcm32": (1, 32, False, 1, 96000),
-    "float32": (3, 32, False, 2, 22050),
-    "extensible_pcm24": (1, 24, True, 2, 44100),
-    "extensible_float_6ch": (3, 32, True, 6, 48000),
-    "pcm16_8ch_192k": (1, 16, True, 8, 192000),
-}
+SCENARIO_FILE = Path(__file__).resolve().parent / "heard_scenarios.txt"
+
+
+def read_scenario_file(path=SCENARIO_FILE):
+    """The encodings and the scenarios of heard_scenarios.txt (its format is
+    told at its top): ({name: (format tag, bits, extensible, channels,
+    rate)}, {name: {"sounds": [(file, pitch index, encoding)], "steps":
+    [...], "expect": [...]}})."""
+    encodings, scenarios, current = {}, {}, None
+    for line in path.read_text(encoding="utf-8").splitlines():
+        fields = line.split("#", 1)[0].split()
+        if not fields:
+            continue
+        kind, rest = fields[0], fields[1:]
+        if kind == "encoding":
+            name, tag, bits, extensible, channels, rate = rest
+            encodings[name] = (int(tag), int(bits), extensible == "1", int(channels), int(rate))
+        elif kind == "scenario":
+            current = scenarios[rest[0]] = {"sounds": [], "steps": [], "expect": []}
+        elif kind == "sound":
+            current["sounds"].append((rest[0], int(rest[1]), rest[2]))
+        elif kind in ("steps", "expect"):
+            current[kind] += rest
+        else:
+            raise ValueError(f"{path}: unknown record {kind!r}")
+    return encodings, scenarios
+
+
+ENCODINGS, SCENARIOS = read_scenario_file()
 ADPCM = {"ima_adpcm": "ima-adpcm", "ms_adpcm": "ms-adpcm"}
 SUBFORMAT_TAIL = bytes.fromhex("000000001000800000aa00389b71")
 
