@@ -27,6 +27,7 @@
 #include "bench_capture.h"
 #include "bench_wav.h"
 #include "process_figures.h"
+#include "process_threads.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ int cpu(char** argv) {
 int floor(char** argv) {
     const std::string file = read_file(argv[2]);
     const bench_wav wav = wav_of(file);
-    const int threads_before = thread_count();
+    const int threads_before = process_thread_count();
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     HMODULE library = LoadLibraryW(L"xaudio2_9.dll");
     if (!library) library = LoadLibraryW(L"xaudio2_8.dll");
@@ -178,7 +179,7 @@ int floor(char** argv) {
     std::uint64_t heard = 0;
     if (!wait_sound_after(0, 20000, heard)) fail("the voices were never heard");
     Sleep(1000);
-    const int threads_playing = thread_count();
+    const int threads_playing = process_thread_count();
     const double cpu = cpu_a_second(std::atoi(argv[4]));
     for (IXAudio2SourceVoice* source : sources) source->DestroyVoice();
     master->DestroyVoice();
@@ -190,20 +191,20 @@ int floor(char** argv) {
 
 int threads(char** argv) {
     player p = load_player(argv[2]);
-    const int before = thread_count();
+    const int before = process_thread_count();
     std::uint64_t heard = 0;
     p.play(argv[3], "T", 1);
     if (!wait_sound_after(0, 20000, heard)) fail("the voice was never heard");
     if (!wait_capture_past(heard, 300 * capture_bytes_per_ms, 20000)) fail("the device stopped");
-    const int playing = thread_count();
+    const int playing = process_thread_count();
     p.stop("T");
     // The engine is gone once the device no longer grows the capture; its
     // threads may take a moment more to end.
     if (!wait_capture_still(500, 30000)) fail("the engine never went");
-    int after = thread_count();
+    int after = process_thread_count();
     for (int i = 0; i < 100 && after > before; ++i) {
         Sleep(30);
-        after = thread_count();
+        after = process_thread_count();
     }
     std::printf("{\"before\": %d, \"playing\": %d, \"after_quiet\": %d}\n", before, playing, after);
     return 0;

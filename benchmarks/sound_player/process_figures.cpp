@@ -1,7 +1,6 @@
 #include "process_figures.h"
 
 #include <psapi.h>
-#include <tlhelp32.h>
 
 double now_us() {
     static LARGE_INTEGER frequency = [] {
@@ -19,17 +18,6 @@ double cpu_ms() {
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
     return ms(kernel) + ms(user);
-}
-
-int thread_count() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
 }
 
 std::size_t private_bytes() {

@@ -1,5 +1,5 @@
-// What the bench reads of its own process: clocks, CPU time, threads and
-// memory.
+// What the bench reads of its own process: clocks, CPU time and memory
+// (its threads: process_threads.h of the Windows test support).
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,6 @@
 double now_us();
 // CPU time of every thread of the process so far (GetProcessTimes).
 double cpu_ms();
-int thread_count();
 // Committed private memory, summed over the address space (Wine reports no
 // private usage through GetProcessMemoryInfo).
 std::size_t private_bytes();
