@@ -23,7 +23,7 @@ std::string file_text(const char* path) {
     return text.str();
 }
 
-// README.md: the table row that names the tanks, each in backquotes.
+// docs/payload.md: the table row that names the tanks, each in backquotes.
 std::vector<std::string> project_readme_tanks() {
     const std::string text = file_text(PROJECT_README);
     const auto row = text.find("| `FUEL TANK ");
