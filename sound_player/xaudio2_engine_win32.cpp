@@ -57,7 +57,6 @@ IXAudio27* engine27 = nullptr;                      // 2.7
 IXAudio2MasteringVoice* master = nullptr;  // 2.7's has the same vtable up to DestroyVoice
 
 IMMDeviceEnumerator* devices = nullptr;
-DWORD devices_thread = 0;  // whose COM apartment the enumerator belongs to
 bool listening = false;
 bool mmdevapi_held = false;
 
@@ -118,21 +117,15 @@ struct voice_record {
 voice_record* record_of(voice_handle voice) { return static_cast<voice_record*>(voice); }
 
 // The enumerator, registered for default-device changes; it stays so while
-// the engine is made again, and while there is no device to make it on.
+// there is no device to make an engine on, and goes in engine_close, which
+// the player's thread calls before it leaves COM.
 bool listen_for_devices() {
-    // One made on a thread that has ended went with its apartment: it is
-    // neither used nor released in another.
-    if (devices && devices_thread != GetCurrentThreadId()) {
-        devices = nullptr;
-        listening = false;
-    }
     if (!devices) {
         if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER,
                                     __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&devices)))) {
             devices = nullptr;
             return false;
         }
-        devices_thread = GetCurrentThreadId();
         // COM unloads the DLLs it loaded when the last thread leaves it,
         // in use or not; a registration left behind must not outlive the code.
         if (!mmdevapi_held) {
