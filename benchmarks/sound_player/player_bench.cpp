@@ -27,7 +27,7 @@
 #include "bench_capture.h"
 #include "bench_wav.h"
 #include "process_figures.h"
-#include "process_threads.h"
+#include "process_memory.h"
 
 namespace {
 
@@ -129,9 +129,9 @@ int calls(int argc, char** argv) {
 }
 
 double cpu_a_second(int seconds) {
-    double cpu_start = cpu_ms(), wall_start = now_us();
+    double cpu_start = process_cpu_ms(), wall_start = now_us();
     Sleep(static_cast<DWORD>(seconds * 1000));
-    return (cpu_ms() - cpu_start) / ((now_us() - wall_start) / 1e6);
+    return (process_cpu_ms() - cpu_start) / ((now_us() - wall_start) / 1e6);
 }
 
 int cpu(char** argv) {
@@ -317,13 +317,13 @@ struct first_sound {
 
 first_sound play_and_watch(const player& p, const char* wav) {
     const std::uint64_t at = capture_bytes();
-    const double cpu_start = cpu_ms(), start = now_us();
+    const double cpu_start = process_cpu_ms(), start = now_us();
     p.play(wav, "C", 0);
     std::uint64_t heard = 0;
     if (!wait_sound_after(at, 20000, heard)) fail("the sound was never heard");
     const double ms = (now_us() - start) / 1000;
     if (ms < 1000) Sleep(static_cast<DWORD>(1000 - ms));
-    return {ms, cpu_ms() - cpu_start};
+    return {ms, process_cpu_ms() - cpu_start};
 }
 
 int cycle(char** argv) {

@@ -1,14 +1,11 @@
-// What the bench reads of its own process: clocks, CPU time and memory
-// (its threads: process_threads.h of the Windows test support).
+// What the bench reads of its own process's memory (its threads, clock
+// and CPU time: process_figures.h of the Windows test support).
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
 
-double now_us();
-// CPU time of every thread of the process so far (GetProcessTimes).
-double cpu_ms();
 // Committed private memory, summed over the address space (Wine reports no
 // private usage through GetProcessMemoryInfo).
 std::size_t private_bytes();

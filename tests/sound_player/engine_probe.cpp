@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "heard_capture.h"
-#include "process_threads.h"
+#include "process_figures.h"
 #include "player_platform.h"
 #include "player_thread_win32.h"
 
@@ -85,20 +85,6 @@ void fade_out(std::initializer_list<voice_handle> voices) {
     std::printf("silent after %lu ms\n", static_cast<unsigned long>(GetTickCount() - asked));
 }
 
-double now_ms() {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double process_cpu_ms() {
-    FILETIME created, ended, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-    auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
-    return ms(kernel) + ms(user);
-}
-
 // Each cycle as the player's thread makes one: COM, the engine, one voice
 // played briefly, and all of it let go again.
 void cycles() {
@@ -108,17 +94,17 @@ void cycles() {
     double open_ms = 0, close_ms = 0;
     for (int round = 0; round < rounds; ++round) {
         HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        double start = now_ms();
+        double start = now_us() / 1000;
         if (!engine_open()) fail("no engine");
         voice_handle voice = start_loop(false);
-        open_ms += now_ms() - start;
+        open_ms += now_us() / 1000 - start;
         Sleep(50);
         int open_threads = process_thread_count();
         if (open_threads > most) most = open_threads;
-        start = now_ms();
+        start = now_us() / 1000;
         engine_destroy(voice);
         engine_close();
-        close_ms += now_ms() - start;
+        close_ms += now_us() / 1000 - start;
         if (SUCCEEDED(com)) CoUninitialize();
     }
     Sleep(200);

@@ -17,6 +17,7 @@
 #include <mmdeviceapi.h>
 
 #include "under_wine.h"
+#include "wide_file.h"
 
 #include <cmath>
 #include <cstdint>
@@ -61,14 +62,9 @@ struct scenario {
 };
 
 std::string read_text(const std::wstring& path) {
-    HANDLE in = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (in == INVALID_HANDLE_VALUE) fail("cannot open heard_scenarios.txt");
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(in);
-    return text;
+    const std::optional<std::string> text = read_wide_file(path);
+    if (!text) fail("cannot open heard_scenarios.txt");
+    return *text;
 }
 
 std::vector<std::string> fields(const std::string& line) {

@@ -30,7 +30,7 @@
 #include <string>
 
 #include "heard_capture.h"
-#include "process_threads.h"
+#include "process_figures.h"
 
 namespace {
 

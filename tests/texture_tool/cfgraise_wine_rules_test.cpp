@@ -14,10 +14,7 @@ TEST_F(Cfgraise, RaisesToTheFloorOrLeavesTheFileAlone) {
     for (const floor_rule_row& row : floor_rule_rows) {
         for (const tool_build& build : builds) {
             SCOPED_TRACE(std::string(build.file) + ": " + row.what);
-            fs::create_directories(utf8_path(fsx_folder));
-            fs::remove(utf8_path(cfg));
-            if (row.before) place(row.before);
-            remember_time();
+            start_from(row.before);
             const tool_run result = run(build);
             EXPECT_EQ(result.exit_status, 0u);
             EXPECT_EQ(result.output, file_line());
@@ -37,10 +34,7 @@ TEST_F(Cfgraise, RefusedOutputStopsTheRunBeforeTheFile) {
     for (const refused_output_row& row : refused_output_rows) {
         for (const tool_build& build : builds) {
             SCOPED_TRACE(std::string(build.file) + ": " + row.what);
-            fs::create_directories(utf8_path(fsx_folder));
-            fs::remove(utf8_path(cfg));
-            if (row.before) place(row.before);
-            remember_time();
+            start_from(row.before);
             launch_options options = started_with({"APPDATA=" + appdata});
             options.broken_output = true;
             const tool_run result = run(build, options);

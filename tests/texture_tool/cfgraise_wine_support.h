@@ -101,4 +101,12 @@ protected:
 
     std::optional<ULONGLONG> written_at_start;
     void remember_time() { written_at_start = written_at(cfg); }
+
+    // A row's start: the folder, and the file as the row has it (none: no file).
+    void start_from(const char* before) {
+        fs::create_directories(utf8_path(fsx_folder));
+        fs::remove(utf8_path(cfg));
+        if (before) place(before);
+        remember_time();
+    }
 };
