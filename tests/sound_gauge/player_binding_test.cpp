@@ -35,14 +35,16 @@ TEST_F(SoundPlayerBinding, RegisteringAgainKeepsTheVariables) {
 // An update when the library may have changed behind the module's back:
 // the request of the same update reaches the library loaded now, and the
 // module holds at most the one reference it took itself.
-struct update_case {
+// A history arranged before the call judged, what the library saw of the
+// call, and the module's own references after it.
+struct library_case {
     const char* what;
     void (*arrange)();
     library_tally tally;
     int references_after;
 };
 
-const update_case update_cases[] = {
+const library_case update_cases[] = {
     {"still loaded: a look-up takes no reference", [] {}, {0, 0, 0}, 1},
     {"unloaded: loaded again before the request",
      [] { fake_library_force_unload("GaugeSound"); }, {1, 0, 0}, 1},
@@ -54,10 +56,10 @@ const update_case update_cases[] = {
      {0, 0, 0}, 1},
 };
 
-class SoundPlayerUpdate : public SoundPlayerBinding, public ::testing::WithParamInterface<update_case> {};
+class SoundPlayerUpdate : public SoundPlayerBinding, public ::testing::WithParamInterface<library_case> {};
 
 TEST_P(SoundPlayerUpdate, PlaysThroughTheLibraryLoadedNow) {
-    const update_case& c = GetParam();
+    const library_case& c = GetParam();
     SCOPED_TRACE(c.what);
     initialize();
     c.arrange();
@@ -117,14 +119,7 @@ TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
 // A kill after different histories. It always stops every sound; it frees
 // only a reference the module took itself, and a later initialise starts
 // afresh.
-struct kill_case {
-    const char* what;
-    void (*arrange)();
-    library_tally tally;
-    int references_after;
-};
-
-const kill_case kill_cases[] = {
+const library_case kill_cases[] = {
     {"the module loaded the library: stop all, then its one reference goes",
      [] {
          SoundGaugeTest::initialize();
@@ -150,10 +145,10 @@ const kill_case kill_cases[] = {
      {0, 0, 0}, 1},
 };
 
-class SoundPlayerKill : public SoundPlayerBinding, public ::testing::WithParamInterface<kill_case> {};
+class SoundPlayerKill : public SoundPlayerBinding, public ::testing::WithParamInterface<library_case> {};
 
 TEST_P(SoundPlayerKill, StopsAllSoundsAndFreesOnlyItsOwnReference) {
-    const kill_case& c = GetParam();
+    const library_case& c = GetParam();
     SCOPED_TRACE(c.what);
     c.arrange();
     take_tally();
