@@ -6,7 +6,8 @@ One zip per add-on, named after the FileVersion of its binary's version
 resource, and SHA256SUMS over them. The archives are the same bytes on
 every run: entries in the order below, one fixed time, no owner or
 Unix permission bits, text files with CR LF line ends. "@VERSION@" in a text
-stands for the version.
+stands for the version. The example sounds are made here, by
+scripts/make_example_sounds.py.
 """
 import hashlib
 import os
@@ -16,18 +17,26 @@ import zipfile
 
 from pe_version import file_version
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from make_example_sounds import example_sounds  # noqa: E402
+
 # The oldest time a zip entry can hold; it stands for "no time".
 ENTRY_TIME = (1980, 1, 1, 0, 0, 0)
 
 # (archive stem, binary that carries the version, entries); an entry is
-# (path in the archive, where it comes from, "binary" or "text").
+# (path in the archive, where it comes from, "binary", "text" or "sound").
 # Paths follow the simulator's folder, so the archive can be unpacked
-# straight into it; the read-me stays at the top.
+# straight into it; the read-me stays at the top. The example sounds have
+# a folder of their own: at sound\Veldmark they would overwrite the
+# sounds of any aircraft that uses chimebox.
 ARCHIVES = [
     ("chimebox", "chimebox.gau", [
         ("chimebox-readme.txt", "chimebox/chimebox-readme.txt", "text"),
         ("Gauges/chimebox.gau", "chimebox.gau", "binary"),
         ("Gauges/chimebox_example/sound_buttons.xml", "chimebox/sound_buttons.xml", "text"),
+        ("sound/chimebox_example/SND1.wav", "SND1.wav", "sound"),
+        ("sound/chimebox_example/SND2.wav", "SND2.wav", "sound"),
+        ("sound/chimebox_example/SND3.wav", "SND3.wav", "sound"),
     ]),
     ("payload", "payload.gau", [
         ("payload-readme.txt", "payload/payload-readme.txt", "text"),
@@ -61,6 +70,8 @@ def windows_text(path, version):
 def entry_bytes(kind, source, version, dist_dir, packaging_dir):
     if kind == "text":
         return windows_text(os.path.join(packaging_dir, source), version)
+    if kind == "sound":
+        return example_sounds()[source]
     with open(os.path.join(dist_dir, source), "rb") as f:
         return f.read()
 

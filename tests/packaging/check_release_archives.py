@@ -4,13 +4,15 @@ Usage: check_release_archives.py DIST_DIR PACKAGING_DIR WORK_DIR
 
 Both runs must give the same bytes. Each archive is named after its
 binary's version resource and holds exactly its entries: the binaries as
-in dist/, the texts with CR LF line ends and the version filled in, every
-entry with the one fixed time and no permission bits. SHA256SUMS holds the
-archives' digests.
+in dist/, the texts with CR LF line ends and the version filled in, the
+example sounds in the one WAV form their read-me states, every entry with
+the one fixed time and no permission bits, and every entry named in the
+archive's read-me at its path. SHA256SUMS holds the archives' digests.
 """
 import filecmp
 import hashlib
 import os
+import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -22,6 +24,9 @@ EXPECTED = [
         "chimebox-readme.txt": "text",
         "Gauges/chimebox.gau": "chimebox.gau",
         "Gauges/chimebox_example/sound_buttons.xml": "text",
+        "sound/chimebox_example/SND1.wav": "sound",
+        "sound/chimebox_example/SND2.wav": "sound",
+        "sound/chimebox_example/SND3.wav": "sound",
     }),
     ("payload", "payload.gau", {
         "payload-readme.txt": "text",
@@ -62,6 +67,53 @@ def check_text(name, data, version):
     return faults
 
 
+# The form the chimebox read-me promises for its example sounds: short
+# 16-bit PCM mono, which every player of WAV files takes.
+SOUND_FORM = "16-bit PCM, mono, 22050 Hz"
+SOUND_SECONDS = 1.0
+
+
+def check_sound(name, data):
+    """Faults of an example sound against SOUND_FORM: a plain RIFF WAVE
+    file whose sizes agree, under a second, and not silent."""
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        return [f"{name}: not a RIFF WAVE file"]
+    faults = []
+    if struct.unpack("<I", data[4:8])[0] != len(data) - 8:
+        faults.append(f"{name}: the RIFF size is not the file's")
+    chunks, at = {}, 12
+    while at + 8 <= len(data):
+        size = struct.unpack("<I", data[at + 4:at + 8])[0]
+        chunks[data[at:at + 4]] = data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    if b"fmt " not in chunks or b"data" not in chunks:
+        return faults + [f"{name}: no fmt or no data chunk"]
+    tag, channels, rate, byte_rate, block, bits = struct.unpack("<HHIIHH", chunks[b"fmt "][:16])
+    form = f"{bits}-bit {'PCM' if tag == 1 else f'format {tag}'}, " \
+           f"{'mono' if channels == 1 else f'{channels} channels'}, {rate} Hz"
+    if form != SOUND_FORM or block != 2 or byte_rate != rate * 2:
+        faults.append(f"{name}: {form}, block {block}, {byte_rate} bytes/s, not {SOUND_FORM}")
+        return faults
+    samples = struct.unpack(f"<{len(chunks[b'data']) // 2}h", chunks[b"data"])
+    if not 0 < len(samples) < SOUND_SECONDS * rate:
+        faults.append(f"{name}: {len(samples) / rate:.2f} s long, not under {SOUND_SECONDS} s")
+    if max(map(abs, samples), default=0) < 1000:
+        faults.append(f"{name}: silent")
+    return faults
+
+
+def check_listed(path, names, readme):
+    """Each entry must be named in the read-me by its path in the archive,
+    as Windows writes it, so that a pilot finds it where the text says; a
+    read-me of an archive with sounds must state their form."""
+    where = os.path.basename(path)
+    faults = [f"{where}: the read-me never names {name}"
+              for name in (n.replace("/", "\\") for n in names) if name not in readme]
+    if any(name.endswith(".wav") for name in names) and SOUND_FORM not in readme:
+        faults.append(f"{where}: the read-me does not state the sounds' form, {SOUND_FORM}")
+    return faults
+
+
 def check_archive(path, entries, dist_dir, version):
     faults = []
     with zipfile.ZipFile(path) as archive:
@@ -79,10 +131,16 @@ def check_archive(path, entries, dist_dir, version):
             source = entries.get(info.filename)
             if source == "text":
                 faults += check_text(where, data, version)
+            elif source == "sound":
+                faults += check_sound(where, data)
             elif source:
                 with open(os.path.join(dist_dir, source), "rb") as f:
                     if f.read() != data:
                         faults.append(f"{where}: not the bytes of dist/{source}")
+        readmes = [info for info in infos if info.filename.endswith("-readme.txt")]
+        if readmes:
+            readme = archive.read(readmes[0]).decode("ascii", "replace")
+            faults += check_listed(path, [info.filename for info in infos], readme)
     return faults
 
 
