@@ -91,6 +91,26 @@ def picture_data(runs, slots, updates, seconds):
             "seconds": round(seconds, 3), "rows": rows, "marks": marks}
 
 
+def after_request(row, marks):
+    """Whether every bar of the row begins after a mark asking its slot to play."""
+    name = row["label"].split()[0]
+    starts = [m["at"] for m in marks if f"{name}=1" in m["requests"] or f"{name}=2" in m["requests"]]
+    return all(any(at <= start for at in starts) for start, _ in row["bars"])
+
+
+def shown_sentence(data):
+    heard_rows = [row for row in data["rows"] if row["bars"]]
+    names = ", ".join(row["label"] for row in heard_rows)
+    if all(after_request(row, data["marks"]) for row in heard_rows):
+        sentence = f"Shown: GaugeSound.dll under Wine played {names}, each bar after its request's mark"
+    else:
+        sentence = f"Shown: GaugeSound.dll under Wine played {names}, not all of them after a request's mark"
+    for row in data["rows"]:
+        if not row["bars"]:
+            sentence += f"; {row['label']} was not heard, the note in its row says why"
+    return sentence + " (the picture: build/demo/chimebox-demo.png)."
+
+
 def render_png(svg_path, png_path):
     if not shutil.which("rsvg-convert"):
         sys.exit("rsvg-convert is missing: scripts/install-deps installs librsvg2-bin")
@@ -123,6 +143,7 @@ def main(build, dist, prefix, out_dir, log):
         if row["note"]:
             print(f"  {row['label']} {row['note']}")
     print(f"  kept in {out}/: " + ", ".join(p.name for p in paths.values()))
+    print(shown_sentence(data))
 
 
 if __name__ == "__main__":
