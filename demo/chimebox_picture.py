@@ -97,7 +97,7 @@ def svg(data):
                  ' the gauge honours it at the next update</text>')
     parts.append(f'<text x="42" y="{legend_y + 44}">codes: 1 play once, 2 play repeating under the slot\'s name,'
                  ' 3 stop that name; StopSND=1 stops all</text>')
-    parts.append(f'<text x="42" y="{legend_y + 66}">SND5 (warm-up): a short tone that opens the sound device'
+    parts.append(f'<text x="42" y="{legend_y + 66}">SND5 (warm-up): a short tone that starts the sound engine'
                  ' before the rest is played</text>')
     parts.append("</svg>")
     return "\n".join(parts) + "\n"
