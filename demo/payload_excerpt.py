@@ -18,6 +18,8 @@ def excerpt(lines):
     block: how many were sent, and those that carry a value."""
     definitions, items = {}, []
     for line in (line.strip() for line in lines):
+        if not line.startswith(("SimConnect: ", "panel: ")):
+            continue  # the scenario's own lines, its checks among them
         if match := DEFINITION.search(line):
             definitions[match.group(1)] = (match.group(2), match.group(3))
         elif match := SENT.search(line):
