@@ -66,8 +66,9 @@ test-win32: win32 wine-prefix
 
 test: test-native test-win32 test-fuzz
 
-demo: dist wine-prefix
-	@scripts/demo $(WIN32) $(PREFIX); \
+# It builds dist/ and the prefix itself, so that their output goes to its log.
+demo:
+	@MAKE="$(MAKE)" scripts/demo $(WIN32) $(PREFIX); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
 
 # The benchmarks and the fuzz targets are builds of the one project with an

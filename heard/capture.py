@@ -66,9 +66,10 @@ class Folder:
         return path
 
 
-def run_wine(folder, prefix, argv, device=True):
+def run_wine(folder, prefix, argv, device=True, on_line=None):
     """Runs the program and gives its standard output; folder.exited_after
-    is how long it took to end after it printed "exiting"."""
+    is how long it took to end after it printed "exiting". on_line, if
+    given, sees each line as it comes, while the capture is still growing."""
     config = CAPTURE_CONFIG.format(capture=folder.capture) if device else NO_DEVICE_CONFIG
     (folder.root / "home" / ".asoundrc").write_text(config)
     env = dict(os.environ, HOME=str(folder.root / "home"), WINEPREFIX=prefix, WINEDEBUG="-all",
@@ -84,6 +85,8 @@ def run_wine(folder, prefix, argv, device=True):
         lines, exiting = [], None
         for line in program.stdout:
             lines.append(line)
+            if on_line:
+                on_line(line)
             if line.strip() == "exiting":
                 exiting = time.monotonic()
         status = program.wait()
@@ -158,7 +161,7 @@ def expected_runs(record):
     return expected
 
 
-def run_chimebox(f, dist, build, prefix):
+def run_chimebox(f, dist, build, prefix, on_line=None):
     """The XML side through chimebox.gau in the bench: codes 1, 2, 3 and
     stop-all into slots whose files are tones of distinct pitch (slot 5:
     the warm-up). Gives {slot: pitch}."""
@@ -169,5 +172,5 @@ def run_chimebox(f, dist, build, prefix):
     shutil.copy(Path(dist) / "GaugeSound.dll", f.root)
     scenario = HERE / "chimebox_heard.scenario"
     run_wine(f, prefix, [str(f.root / "gauge_bench.exe"), str(scenario),
-                         "MODULE=" + f.windows_path(Path(dist) / "chimebox.gau")])
+                         "MODULE=" + f.windows_path(Path(dist) / "chimebox.gau")], on_line=on_line)
     return {slot: pitch(slot) for slot in range(1, 5)}
