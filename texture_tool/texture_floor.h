@@ -5,8 +5,8 @@
 #include "ini_document.h"
 
 #include <cstdint>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 
 inline constexpr std::string_view console_prefix = "File: ";
