@@ -104,6 +104,13 @@ public:
     // False when the name is still there; a name another program holds open
     // with deletion shared goes when that program closes it.
     virtual bool remove(const std::string& path) = 0;
+    // Waits, some seconds at most, until no other run of this program works
+    // on the file at path, and from then keeps the others waiting until
+    // end_turn (or this process ends). no_file when the wait ran out or the
+    // system keeps no turns; the others are then not kept out, and only the
+    // check that the file is unchanged stands between the runs.
+    virtual file_id take_turn(const std::string& path) = 0;
+    virtual void end_turn(file_id turn) = 0;
     virtual std::uint32_t process_number() = 0;
     virtual void pause(unsigned milliseconds) = 0;
 

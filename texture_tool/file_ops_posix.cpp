@@ -138,6 +138,10 @@ public:
 
     bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
 
+    // Natively the tool runs in tests alone, one run at a time.
+    file_id take_turn(const std::string&) override { return no_file; }
+    void end_turn(file_id) override {}
+
     std::uint32_t process_number() override { return static_cast<std::uint32_t>(::getpid()); }
 
     void pause(unsigned milliseconds) override {

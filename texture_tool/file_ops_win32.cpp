@@ -68,6 +68,24 @@ std::vector<char> security_of(const std::string& path) {
     return descriptor;
 }
 
+// Long enough for a run that another one started at the same moment to
+// finish on a busy machine; short enough that a run that hangs keeps
+// nobody waiting for long.
+constexpr DWORD turn_wait_ms = 10000;
+
+// "Local\cfgraise-turn-" and a 64-bit FNV-1a hash of the full path with
+// its ASCII letters in upper case (a mutex name takes no backslash).
+std::wstring turn_name(const std::wstring& full_path) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (wchar_t unit : full_path) {
+        if (unit >= L'a' && unit <= L'z') unit = static_cast<wchar_t>(unit - L'a' + L'A');
+        hash = (hash ^ static_cast<std::uint16_t>(unit)) * 1099511628211u;
+    }
+    std::wstring name = L"Local\\cfgraise-turn-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
+    return name;
+}
+
 static_assert(replace_error::access_denied == ERROR_ACCESS_DENIED &&
               replace_error::sharing_violation == ERROR_SHARING_VIOLATION &&
               replace_error::lock_violation == ERROR_LOCK_VIOLATION &&
@@ -217,6 +235,26 @@ public:
     // DeleteFileW marks a file that another program holds with deletion shared;
     // it goes when the last handle closes.
     bool remove(const std::string& path) override { return DeleteFileW(system_path(path).c_str()) != 0; }
+
+    // A mutex named after the file's full path, letter case folded, is the
+    // turn: runs in one session that work on one file take turns, so that
+    // no run reads it while another replaces it (Wine's ReplaceFile leaves
+    // the name free between two renames). A run that ended without giving
+    // its turn back leaves it abandoned, which the next run takes.
+    file_id take_turn(const std::string& path) override {
+        const HANDLE turn = CreateMutexW(nullptr, FALSE, turn_name(system_path(path)).c_str());
+        if (!turn) return no_file;
+        const DWORD waited = WaitForSingleObject(turn, turn_wait_ms);
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return from_handle(turn);
+        CloseHandle(turn);
+        return no_file;
+    }
+
+    void end_turn(file_id turn) override {
+        if (turn == no_file) return;
+        ReleaseMutex(as_handle(turn));
+        CloseHandle(as_handle(turn));
+    }
 
     std::uint32_t process_number() override { return GetCurrentProcessId(); }
 

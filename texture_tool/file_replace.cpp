@@ -23,6 +23,12 @@ constexpr unsigned retry_pauses[] = {20, 50, 100, 200, 350, 500, 780};
     raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"");
 }
 
+// The refusal of a file that another program wrote, replaced or created
+// since it was read; the caller may read it again and decide anew.
+[[noreturn]] void changed_meanwhile(const std::string& path) {
+    raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"", true);
+}
+
 [[noreturn]] void write_error() { raise_failure(failure_kind::stream_write, "Stream write error"); }
 
 // True once attempt() succeeds, trying again after each pause.
@@ -99,14 +105,18 @@ file_origin look_at(file_ops& files, const std::string& path, bool final_path_kn
 
 // The file at target opened for writing, shared with nobody (or, as
 // guarded, opened so that nobody else can write it), provided it is still
-// the one that was read, as it was.
+// the one that was read, as it was. A file gone from its name is no
+// change to decide on again: another program may be between the two
+// renames of its own replacement (as Wine's ReplaceFile makes them).
 file_id open_unchanged(file_ops& files, const std::string& target, const file_origin& origin,
                        const std::string& path, bool guarded = false) {
     const file_id file = open_patiently(files, guarded ? &file_ops::open_guard : &file_ops::open_exclusive, target);
     if (file == no_file) cannot_create(path);
     file_facts now;
-    if (!files.facts(file, now) || !now.same_state(origin.facts)) {
+    const bool told = files.facts(file, now);
+    if (!told || !now.same_state(origin.facts)) {
         files.close(file);
+        if (told) changed_meanwhile(path);
         cannot_create(path);
     }
     return file;
@@ -315,7 +325,10 @@ void write_whole_file(file_ops& files, const std::string& path, file_origin& ori
         // when it cannot be written whole.
         if (path.empty()) cannot_create(path);
         const file_id created = files.create_new(path);
-        if (created == no_file) cannot_create(path);
+        if (created == no_file) {
+            if (files.probe(path) == path_kind::file) changed_meanwhile(path);
+            cannot_create(path);
+        }
         if (!fill_new_file(files, created, path, bytes)) write_error();
     } else {
         // A file that cannot be written, or has changed, is refused before

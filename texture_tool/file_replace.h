@@ -31,7 +31,8 @@ std::optional<std::string> read_whole_file(file_ops& files, const std::string& p
 // program on any of the files is waited out for about two seconds, and a
 // replacement still refused then is written in place. Raises
 // failure_kind::file_create when the file cannot be created, is held by
-// another process or changed since it was read, and
+// another process or changed since it was read (then marked
+// changed_meanwhile: written, replaced or created by another program), and
 // failure_kind::stream_write when the bytes cannot all be written; the file
 // is then as it was and no temporary file is left. The one exception: when
 // the system moved the file to the backup name and it cannot be moved back,

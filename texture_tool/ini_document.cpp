@@ -147,6 +147,8 @@ ini_document ini_open(std::string path, file_ops& files) {
     return document;
 }
 
+bool ini_file_found(const ini_document& document) { return document.file && document.file->origin.present; }
+
 void ini_parse_lines(ini_document& document, std::string text) {
     // The old model and text go before the new one is built (a string
     // moved into another would take over the old bytes and keep them).

@@ -67,6 +67,9 @@ struct ini_document {
 // byte-order mark.
 ini_document ini_open(std::string path, file_ops& files = platform_file_ops());
 
+// Whether ini_open found a file at the path.
+bool ini_file_found(const ini_document& document);
+
 // Makes text the document's text and builds the model from its lines.
 void ini_parse_lines(ini_document& document, std::string text);
 

@@ -30,11 +30,42 @@ void print_file_line(std::string_view shown) {
     }
 }
 
-void raise_file(std::string path) {
-    CFG = ini_open(std::move(path));
-    WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
-    if (WERT < MIN) ini_write_int(CFG, graphics_section, texture_entry, MIN);
+// The turn is given back on every way out.
+class turn_on_file {
+public:
+    turn_on_file(file_ops& files, const std::string& path) : files_(files), turn_(files.take_turn(path)) {}
+    turn_on_file(const turn_on_file&) = delete;
+    turn_on_file& operator=(const turn_on_file&) = delete;
+    ~turn_on_file() { files_.end_turn(turn_); }
+
+private:
+    file_ops& files_;
+    file_id turn_;
+};
+
+}  // namespace
+
+void raise_file(const std::string& path, file_ops& files) {
+    const turn_on_file turn(files, path);
+    CFG = ini_open(path, files);
+    const bool found = ini_file_found(CFG);
+    for (int decided = 1;; ++decided) {
+        WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
+        if (WERT >= MIN) return;
+        try {
+            ini_write_int(CFG, graphics_section, texture_entry, MIN);
+            return;
+        } catch (const tool_failure& failure) {
+            if (!failure.changed_meanwhile || decided == decisions_per_file) throw;
+            // Read again; but a file that was there and is gone now is not
+            // made anew: it may be on its way back to its name.
+            CFG = ini_open(path, files);
+            if (found && !ini_file_found(CFG)) throw;
+        }
+    }
 }
+
+namespace {
 
 void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
     MIN = floor;
@@ -42,7 +73,7 @@ void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> argumen
         print_file_line(environment_value(environment_name) + std::string(config_path_tail));
         std::string path = environment_value(environment_name);
         path += config_path_tail;
-        raise_file(std::move(path));
+        raise_file(path);
         return;
     }
     // The path as given: Explorer passes full paths, a command prompt's
@@ -50,7 +81,7 @@ void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> argumen
     for (const char16_t* argument : arguments) {
         std::string path = text_from_utf16(argument);
         print_file_line(path);
-        raise_file(std::move(path));
+        raise_file(path);
     }
 }
 

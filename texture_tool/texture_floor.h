@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 inline constexpr std::string_view console_prefix = "File: ";
@@ -21,6 +22,18 @@ inline constexpr int exit_failed = 217;
 extern std::int32_t MIN;   // the floor
 extern ini_document CFG;   // the configuration file
 extern std::int32_t WERT;  // the value read from it
+
+// How often a run reads and decides on one file: a file that another
+// program writes between the read and the write is read again, so that a
+// second run started at the same moment ends with the first one's result.
+// Three decisions cover another run of this program (the second read finds
+// the file raised) and one further writer besides; a file that changes
+// under every one of them is left to that program.
+inline constexpr int decisions_per_file = 3;
+
+// Raises the file at path to MIN: CFG and WERT are the file and the value
+// as last read. Raises the failure of the last decision.
+void raise_file(const std::string& path, file_ops& files = platform_file_ops());
 
 // The whole run; returns the exit status. Any failure is reported on
 // standard output. Without arguments the file is the one under APPDATA;

@@ -17,8 +17,9 @@ std::string_view failure_kind_name(failure_kind kind) {
 
 // Not inlined, so that the frame skipped below is this one and the first
 // address is the point in the caller where the failure arose.
-[[gnu::noinline]] void raise_failure(failure_kind kind, std::string message) {
+[[gnu::noinline]] void raise_failure(failure_kind kind, std::string message, bool changed_meanwhile) {
     tool_failure failure{kind, std::move(message)};
+    failure.changed_meanwhile = changed_meanwhile;
     failure.address_count =
         capture_code_addresses(failure.addresses.data(), failure.addresses.size());
     throw failure;

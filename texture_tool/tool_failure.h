@@ -28,7 +28,10 @@ struct tool_failure {
     // addresses[0] is the place of the failure, then its callers.
     std::array<std::uintptr_t, 32> addresses{};
     std::size_t address_count = 0;
+    // The file was written by another program since it was read: read
+    // again, it may need nothing more.
+    bool changed_meanwhile = false;
 };
 
 // Throws a tool_failure whose first address is the caller's return point.
-[[noreturn]] void raise_failure(failure_kind kind, std::string message);
+[[noreturn]] void raise_failure(failure_kind kind, std::string message, bool changed_meanwhile = false);

@@ -37,6 +37,8 @@ public:
     }
     bool move(const std::string& from, const std::string& to) override { return beneath().move(from, to); }
     bool remove(const std::string& path) override { return beneath().remove(path); }
+    file_id take_turn(const std::string& path) override { return beneath().take_turn(path); }
+    void end_turn(file_id turn) override { beneath().end_turn(turn); }
     std::uint32_t process_number() override { return beneath().process_number(); }
     void pause(unsigned milliseconds) override { beneath().pause(milliseconds); }
 

@@ -97,6 +97,13 @@ bool memory_files::move(const std::string& from, const std::string& to) {
 
 bool memory_files::remove(const std::string& path) { return files.erase(path) > 0; }
 
+file_id memory_files::take_turn(const std::string&) {
+    turns.insert(next_handle);
+    return next_handle++;
+}
+
+void memory_files::end_turn(file_id turn) { turns.erase(turn); }
+
 std::uint32_t memory_files::process_number() { return 0x1f4; }
 
 void memory_files::pause(unsigned) {}

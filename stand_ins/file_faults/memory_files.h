@@ -31,6 +31,9 @@ struct memory_files final : file_ops {
                            const std::string& backup) override;
     bool move(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
+    // One process: every turn is granted at once, and counted.
+    file_id take_turn(const std::string& path) override;
+    void end_turn(file_id turn) override;
     std::uint32_t process_number() override;
     void pause(unsigned milliseconds) override;
 
@@ -42,4 +45,5 @@ struct memory_files final : file_ops {
     };
     std::map<file_id, open_file> open;
     file_id next_handle = 100;
+    std::set<file_id> turns;  // taken and not yet ended
 };
