@@ -1,10 +1,13 @@
 #include "texture_floor.h"
 
+#include "closing_window.h"
+#include "console_window.h"
 #include "environment_lookup.h"
 #include "failure_report.h"
 #include "process_calls.h"
 #include "code_addresses.h"
 #include "tool_failure.h"
+#include "parse_int32.h"
 #include "wide_text.h"
 
 #include <exception>
@@ -30,19 +33,61 @@ void print_file_line(std::string_view shown) {
     }
 }
 
-void raise_file(std::string path) {
-    CFG = ini_open(std::move(path));
-    WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
-    if (WERT < MIN) ini_write_int(CFG, graphics_section, texture_entry, MIN);
+// The file in hand, for the closing line of a failure.
+struct file_progress {
+    std::string name = std::string(file_name_of(config_path_tail));
+    bool writing = false;
+};
+
+entry_reading read_entry(const ini_document& document) {
+    const ini_section* section = ini_find_section(document, graphics_section);
+    const ini_entry* entry = section ? ini_find_entry(document, *section, texture_entry) : nullptr;
+    if (!entry) return entry_reading::missing;
+    const std::string text = ini_read_text(document, graphics_section, texture_entry, {});
+    if (text.empty()) return entry_reading::empty;
+    return parse_int32(text) ? entry_reading::number : entry_reading::no_number;
 }
 
-void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
+void print_line(const std::string& line) { platform_write_output(line); }
+
+void raise_file(std::string path, bool window, file_progress& progress) {
+    progress.writing = false;
+    bool present = true;
+    if (window) {
+        progress.name = file_name_of(path);
+        present = platform_file_ops().probe(path) != path_kind::absent;
+    }
+    CFG = ini_open(std::move(path));
+    WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
+    file_result result;
+    if (window) {
+        result.floor = MIN;
+        result.reading = read_entry(CFG);
+        if (!present) result.reading = entry_reading::no_file;
+    }
+    if (WERT < MIN) {
+        progress.writing = true;
+        ini_write_int(CFG, graphics_section, texture_entry, MIN);
+        progress.writing = false;
+        result.raised = true;
+    }
+    result.value = WERT;
+    if (!window) return;
+    try {
+        print_line(result_line(result, progress.name));
+    } catch (const std::bad_alloc&) {
+        // The run itself is done; a failure now would misstate the file.
+    }
+}
+
+void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> arguments, bool window,
+                    file_progress& progress) {
     MIN = floor;
     if (arguments.empty()) {
         print_file_line(environment_value(environment_name) + std::string(config_path_tail));
         std::string path = environment_value(environment_name);
         path += config_path_tail;
-        raise_file(std::move(path));
+        raise_file(std::move(path), window, progress);
         return;
     }
     // The path as given: Explorer passes full paths, a command prompt's
@@ -50,7 +95,7 @@ void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> argumen
     for (const char16_t* argument : arguments) {
         std::string path = text_from_utf16(argument);
         print_file_line(path);
-        raise_file(std::move(path));
+        raise_file(std::move(path), window, progress);
     }
 }
 
@@ -63,17 +108,23 @@ void report_here(failure_kind kind, std::string message) {
     write_failure_report(failure, platform_write_output);
 }
 
-}  // namespace
+failure_effect effect_of(const file_progress& progress) {
+    return progress.writing ? failure_effect::unknown : failure_effect::untouched;
+}
 
-int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
+int run_texture_floor_to_end(std::int32_t floor, std::span<const char16_t* const> arguments, bool window,
+                             failure_effect& effect, file_progress& progress) {
     try {
-        raise_to_floor(floor, arguments);
+        raise_to_floor(floor, arguments, window, progress);
         return exit_completed;
     } catch (const tool_failure& failure) {
+        effect = effect_of_failure(failure, progress.writing);
         write_failure_report(failure, platform_write_output);
     } catch (const std::bad_alloc&) {
+        effect = effect_of(progress);
         report_here(failure_kind::out_of_memory, "Out of memory");
     } catch (const std::exception& error) {
+        effect = effect_of(progress);
         try {
             report_here(failure_kind::runtime, error.what());
         } catch (const std::bad_alloc&) {
@@ -81,4 +132,20 @@ int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> argum
         }
     }
     return exit_failed;
+}
+
+}  // namespace
+
+int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
+    const bool window = console_window_of_own();
+    failure_effect effect = failure_effect::untouched;
+    file_progress progress;
+    const int status = run_texture_floor_to_end(floor, arguments, window, effect, progress);
+    if (!window) return status;
+    if (status == exit_failed) write_failure_line(effect, progress.name, platform_write_output);
+    if (platform_input_is_console()) {
+        platform_write_output(closing_notice);
+        wait_for_key(closing_wait_milliseconds);
+    }
+    return status;
 }
