@@ -64,8 +64,13 @@ void write_failure_line(failure_effect effect, std::string_view name, bool (*wri
     }
 }
 
-void wait_for_key(std::uint32_t milliseconds) {
+void hold_window(bool (*write)(std::string_view text)) {
     platform_discard_console_input();
+    write(closing_notice);
+    wait_for_key(closing_wait_milliseconds);
+}
+
+void wait_for_key(std::uint32_t milliseconds) {
     const std::uint32_t start = platform_milliseconds();
     for (;;) {
         const std::uint32_t waited = platform_milliseconds() - start;

@@ -45,8 +45,12 @@ void write_failure_line(failure_effect effect, std::string_view name, bool (*wri
 inline constexpr std::string_view closing_notice = "This window closes in a minute, or at any key.\r\n";
 inline constexpr std::uint32_t closing_wait_milliseconds = 60000;
 
-// Waits for a key to go down, at most the milliseconds given; keys pressed
-// before the call do not count, nor does any other input.
+// Drops the keys pressed so far, writes the notice and waits: a key pressed
+// once the notice shows ends the wait.
+void hold_window(bool (*write)(std::string_view text));
+
+// Waits for a key to go down, at most the milliseconds given; any other
+// input does not count.
 void wait_for_key(std::uint32_t milliseconds);
 
 // The name of the file at path: what follows its last separator.

@@ -143,9 +143,6 @@ int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> argum
     const int status = run_texture_floor_to_end(floor, arguments, window, effect, progress);
     if (!window) return status;
     if (status == exit_failed) write_failure_line(effect, progress.name, platform_write_output);
-    if (platform_input_is_console()) {
-        platform_write_output(closing_notice);
-        wait_for_key(closing_wait_milliseconds);
-    }
+    if (platform_input_is_console()) hold_window(platform_write_output);
     return status;
 }

@@ -27,4 +27,6 @@ extern std::int32_t WERT;  // the value read from it
 // each argument (NUL-ended UTF-16, as Windows hands them over, e.g. the
 // files dropped on the program in Explorer) names a file to raise instead,
 // in order, each with its own file line; the first failure ends the run.
+// In a console window of the program's own, each file's lines end with a
+// line of what happened, and the window waits for a key (closing_window.h).
 int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments = {});

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 using namespace std::string_literals;
 
@@ -88,10 +87,8 @@ TEST_F(CfgraiseWindow, SaysAFailedRunLeftTheFileAsItWas) {
     write_bytes(cfg, utf16);
     EXPECT_EQ(run(2048), exit_failed);
     const std::string text = output();
-    EXPECT_TRUE(std::regex_match(text, std::regex(std::regex_replace(file_line(), std::regex(R"([\\.])"), R"(\$&)") +
-                                                  "An unhandled exception occurred at [^]*\r\n\r\n"
-                                                  "fsx.CFG was left as it was.\r\n" + notice)))
-        << text;
+    EXPECT_TRUE(text.starts_with(file_line() + "An unhandled exception occurred at $")) << text;
+    EXPECT_TRUE(text.ends_with("\r\n\r\nfsx.CFG was left as it was.\r\n" + notice)) << text;
     EXPECT_EQ(read_bytes(cfg), utf16);
 
     // Out of memory from the start: the lines need none.
@@ -186,16 +183,22 @@ TEST_F(CfgraiseWindow, TheWaitEndsAtAKeyDownOrAfterAMinute) {
          {{1000, console_event::other}, {2000, console_event::other}, {2000, console_event::other},
           {45000, console_event::key_down}},
          45000},
-        {"a key pressed before the window waited is dropped", {{0, console_event::key_down}}, 60000},
+        {"a key pressed before the notice showed is dropped", {{0, console_event::key_down}}, 60000},
         {"a key after the minute", {{60001, console_event::key_down}}, 60000},
         {"input that cannot be read ends the wait", {{5000, console_event::failed}}, 5000},
     };
+    static unsigned discards_at_notice;
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        the_console().now = 0;
-        the_console().taken = 0;
+        the_console() = {};
         the_console().events = r.events;
-        wait_for_key(closing_wait_milliseconds);
+        discards_at_notice = 0;
+        hold_window([](std::string_view text) {
+            EXPECT_EQ(text, notice);
+            discards_at_notice = the_console().discards;
+            return true;
+        });
+        EXPECT_EQ(discards_at_notice, 1u);
         EXPECT_EQ(the_console().now, r.ends_at);
     }
 }

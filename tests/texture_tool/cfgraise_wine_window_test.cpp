@@ -11,6 +11,7 @@ namespace {
 
 constexpr unsigned long allowed = 30000;  // half the window's own minute
 const std::string notice = "This window closes in a minute, or at any key.";
+const std::string texture_line = "TEXTURE_MAX_LOAD was 1024 and is now 2048.";
 
 class CfgraiseWindow : public Cfgraise {
 protected:
@@ -69,8 +70,25 @@ TEST_F(CfgraiseWindow, InputThatIsNoConsoleEndsTheRunAtOnce) {
     if (!window.started()) GTEST_SKIP() << "no pseudo console on this system";
     ASSERT_TRUE(window.ended(allowed)) << window.screen();
     EXPECT_EQ(window.exit_status(), 0u);
-    ASSERT_TRUE(window.shows("TEXTURE_MAX_LOAD was 1024 and is now 2048.", allowed)) << window.screen();
+    ASSERT_TRUE(window.shows(texture_line, allowed)) << window.screen();
     EXPECT_EQ(window.screen().find(notice), std::string::npos) << window.screen();
+    EXPECT_EQ(read_bytes(cfg), graphics("2048"));
+}
+
+// A command prompt in the window shares it: the run prints what it prints
+// anywhere and ends without waiting.
+TEST_F(CfgraiseWindow, FromACommandPromptNothingIsAdded) {
+    start_from("[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1024\r\n");
+    own_console window("C:\\windows\\system32\\cmd.exe", "/c \"" + program(cfgraise) + "\" & echo ended",
+                       environment());
+    if (!window.started()) GTEST_SKIP() << "no pseudo console on this system";
+    ASSERT_TRUE(window.ended(allowed)) << window.screen();
+    ASSERT_TRUE(window.shows("ended", allowed)) << window.screen();
+    EXPECT_EQ(window.exit_status(), 0u);
+    const std::string screen = window.screen();
+    EXPECT_NE(screen.find("File: " + cfg), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(texture_line), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(notice), std::string::npos) << screen;
     EXPECT_EQ(read_bytes(cfg), graphics("2048"));
 }
 
