@@ -26,7 +26,7 @@ constexpr unsigned retry_pauses[] = {20, 50, 100, 200, 350, 500, 780};
 // The refusal of a file that another program wrote, replaced or created
 // since it was read; the caller may read it again and decide anew.
 [[noreturn]] void changed_meanwhile(const std::string& path) {
-    raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"", true);
+    raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"", failure_detail::changed_meanwhile);
 }
 
 [[noreturn]] void write_error() { raise_failure(failure_kind::stream_write, "Stream write error"); }
@@ -259,7 +259,7 @@ bool fill_new_file(file_ops& files, file_id created, const std::string& path, st
         message += ", the new text in \"" + temporary.path() + "\"";
         temporary.keep();
     }
-    raise_failure(failure_kind::file_create, std::move(message));
+    raise_failure(failure_kind::file_create, std::move(message), failure_detail::former_text_elsewhere);
 }
 
 // True when the file was replaced; false when a replacement cannot keep

@@ -1,10 +1,13 @@
 #include "texture_floor.h"
 
+#include "closing_window.h"
+#include "console_window.h"
 #include "environment_lookup.h"
 #include "failure_report.h"
 #include "process_calls.h"
 #include "code_addresses.h"
 #include "tool_failure.h"
+#include "parse_int32.h"
 #include "wide_text.h"
 
 #include <exception>
@@ -43,20 +46,34 @@ private:
     file_id turn_;
 };
 
+entry_reading read_entry(const ini_document& document) {
+    if (!ini_file_found(document)) return entry_reading::no_file;
+    const ini_section* section = ini_find_section(document, graphics_section);
+    const ini_entry* entry = section ? ini_find_entry(document, *section, texture_entry) : nullptr;
+    if (!entry) return entry_reading::missing;
+    const std::string text = ini_read_text(document, graphics_section, texture_entry, {});
+    if (text.empty()) return entry_reading::empty;
+    return parse_int32(text) ? entry_reading::number : entry_reading::no_number;
+}
+
 }  // namespace
 
-void raise_file(const std::string& path, file_ops& files) {
+void raise_file(const std::string& path, file_ops& files, file_progress* progress) {
     const turn_on_file turn(files, path);
     CFG = ini_open(path, files);
     const bool found = ini_file_found(CFG);
     for (int decided = 1;; ++decided) {
         WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
+        if (progress) progress->result = {read_entry(CFG), WERT, MIN, false};
         if (WERT >= MIN) return;
         try {
+            if (progress) progress->writing = true;
             ini_write_int(CFG, graphics_section, texture_entry, MIN);
+            if (progress) progress->writing = false, progress->result.raised = true;
             return;
         } catch (const tool_failure& failure) {
-            if (!failure.changed_meanwhile || decided == decisions_per_file) throw;
+            if (failure.detail != failure_detail::changed_meanwhile || decided == decisions_per_file) throw;
+            if (progress) progress->writing = false;
             // Read again; but a file that was there and is gone now is not
             // made anew: it may be on its way back to its name.
             CFG = ini_open(path, files);
@@ -67,13 +84,33 @@ void raise_file(const std::string& path, file_ops& files) {
 
 namespace {
 
-void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
+void print_line(const std::string& line) { platform_write_output(line); }
+
+// Raises one file; in a window of the program's own, then says what
+// happened to it.
+void raise_and_tell(const std::string& path, bool window, file_progress& progress) {
+    progress.writing = false;
+    if (!window) {
+        raise_file(path);
+        return;
+    }
+    progress.name = file_name_of(path);
+    raise_file(path, platform_file_ops(), &progress);
+    try {
+        print_line(result_line(progress.result, progress.name));
+    } catch (const std::bad_alloc&) {
+        // The run itself is done; a failure now would misstate the file.
+    }
+}
+
+void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> arguments, bool window,
+                    file_progress& progress) {
     MIN = floor;
     if (arguments.empty()) {
         print_file_line(environment_value(environment_name) + std::string(config_path_tail));
         std::string path = environment_value(environment_name);
         path += config_path_tail;
-        raise_file(path);
+        raise_and_tell(path, window, progress);
         return;
     }
     // The path as given: Explorer passes full paths, a command prompt's
@@ -81,7 +118,7 @@ void raise_to_floor(std::int32_t floor, std::span<const char16_t* const> argumen
     for (const char16_t* argument : arguments) {
         std::string path = text_from_utf16(argument);
         print_file_line(path);
-        raise_file(path);
+        raise_and_tell(path, window, progress);
     }
 }
 
@@ -94,17 +131,23 @@ void report_here(failure_kind kind, std::string message) {
     write_failure_report(failure, platform_write_output);
 }
 
-}  // namespace
+failure_effect effect_of(const file_progress& progress) {
+    return progress.writing ? failure_effect::unknown : failure_effect::untouched;
+}
 
-int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
+int run_texture_floor_to_end(std::int32_t floor, std::span<const char16_t* const> arguments, bool window,
+                             failure_effect& effect, file_progress& progress) {
     try {
-        raise_to_floor(floor, arguments);
+        raise_to_floor(floor, arguments, window, progress);
         return exit_completed;
     } catch (const tool_failure& failure) {
+        effect = effect_of_failure(failure, progress.writing);
         write_failure_report(failure, platform_write_output);
     } catch (const std::bad_alloc&) {
+        effect = effect_of(progress);
         report_here(failure_kind::out_of_memory, "Out of memory");
     } catch (const std::exception& error) {
+        effect = effect_of(progress);
         try {
             report_here(failure_kind::runtime, error.what());
         } catch (const std::bad_alloc&) {
@@ -112,4 +155,17 @@ int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> argum
         }
     }
     return exit_failed;
+}
+
+}  // namespace
+
+int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
+    const bool window = console_window_of_own();
+    failure_effect effect = failure_effect::untouched;
+    file_progress progress;
+    const int status = run_texture_floor_to_end(floor, arguments, window, effect, progress);
+    if (!window) return status;
+    if (status == exit_failed) write_failure_line(effect, progress.name, platform_write_output);
+    if (platform_input_is_console()) hold_window(platform_write_output);
+    return status;
 }

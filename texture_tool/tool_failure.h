@@ -22,16 +22,25 @@ enum class failure_kind : unsigned char {
 // The name the failure report gives the kind.
 std::string_view failure_kind_name(failure_kind kind);
 
+// What a failure means for the file, beyond its kind.
+enum class failure_detail : unsigned char {
+    none,
+    // The file was written by another program since it was read: read
+    // again, it may need nothing more.
+    changed_meanwhile,
+    // The file was replaced all the same; its former text is kept under
+    // the name the message gives.
+    former_text_elsewhere,
+};
+
 struct tool_failure {
     failure_kind kind;
     std::string message;
     // addresses[0] is the place of the failure, then its callers.
     std::array<std::uintptr_t, 32> addresses{};
     std::size_t address_count = 0;
-    // The file was written by another program since it was read: read
-    // again, it may need nothing more.
-    bool changed_meanwhile = false;
+    failure_detail detail = failure_detail::none;
 };
 
 // Throws a tool_failure whose first address is the caller's return point.
-[[noreturn]] void raise_failure(failure_kind kind, std::string message, bool changed_meanwhile = false);
+[[noreturn]] void raise_failure(failure_kind kind, std::string message, failure_detail detail = failure_detail::none);

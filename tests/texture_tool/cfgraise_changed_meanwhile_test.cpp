@@ -146,7 +146,7 @@ TEST(ChangedMeanwhile, OtherRefusalsEndTheRunAtOnce) {
         raise_file(path, gone);
         ADD_FAILURE() << "no failure";
     } catch (const tool_failure& failure) {
-        EXPECT_TRUE(failure.changed_meanwhile);
+        EXPECT_EQ(failure.detail, failure_detail::changed_meanwhile);
         EXPECT_EQ(failure.message, "Unable to create file \"" + path + "\"");
     }
     EXPECT_TRUE(gone.memory.files.empty());

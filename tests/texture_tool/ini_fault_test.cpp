@@ -211,6 +211,7 @@ TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
         std::string message = "Unable to create file \"" + path + "\"; its former text is kept in \"" + old_file + "\"";
         if (!new_file.empty()) message += ", the new text in \"" + new_file + "\"";
         EXPECT_EQ(failure->message, message);
+        EXPECT_EQ(failure->detail, failure_detail::former_text_elsewhere);
     }
 }
 

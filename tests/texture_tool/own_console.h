@@ -1,0 +1,34 @@
+// A program run alone in a console of its own, as Explorer starts it: a
+// pseudo console whose screen the test reads as text and whose keyboard it
+// types on, the program handed to it by console_starter.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct own_console_state;
+
+class own_console {
+public:
+    // False from started() where the system has no pseudo consoles.
+    own_console(const std::string& program, const std::string& arguments, const std::vector<std::string>& environment,
+                bool input_from_nul = false);
+    ~own_console();
+    own_console(const own_console&) = delete;
+    own_console& operator=(const own_console&) = delete;
+
+    bool started() const;
+    // The screen's text so far, without the terminal's control sequences.
+    std::string screen() const;
+    // True once the screen shows the text; false when it has not after the
+    // time allowed, which only a program that hangs outlasts.
+    bool shows(const std::string& text, unsigned long milliseconds) const;
+    void press_key(char key);
+    // False when the program still runs after the time allowed.
+    bool ended(unsigned long milliseconds);
+    unsigned long exit_status() const;
+
+private:
+    std::unique_ptr<own_console_state> state_;
+};

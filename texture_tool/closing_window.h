@@ -1,0 +1,57 @@
+// What a window of the program's own shows at the end. Explorer gives a
+// program it starts a console of its own, which closes with the program:
+// there the run adds one plain line per file of what happened, then keeps
+// the window open for a minute or until a key is pressed. Anywhere else (a
+// command prompt, a batch file, output into a file or a pipe) the output
+// stays the specified one, byte for byte.
+#pragma once
+
+#include "tool_failure.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The console belongs to the program alone and standard output is that
+// console.
+bool console_window_of_own();
+
+// The entry as the file had it before the run.
+enum class entry_reading : unsigned char { no_file, missing, empty, no_number, number };
+
+struct file_result {
+    entry_reading reading = entry_reading::number;
+    std::int32_t value = 0;  // the value read, for entry_reading::number
+    std::int32_t floor = 0;
+    bool raised = false;     // the floor was written
+};
+
+// What a failure left of the file.
+enum class failure_effect : unsigned char {
+    untouched,    // the file is as it was
+    unknown,      // the failure came while the file was being written
+    moved_aside,  // the report names the file that keeps its former text
+};
+
+// What a failure of the file layer, raised while the file was being
+// written or not, left of the file.
+failure_effect effect_of_failure(const tool_failure& failure, bool writing);
+
+// The closing lines, each ended by CR LF; name is the file's own name.
+std::string result_line(const file_result& result, std::string_view name);
+// Written in parts, so that it needs no memory when memory has run out.
+void write_failure_line(failure_effect effect, std::string_view name, bool (*write)(std::string_view text));
+
+inline constexpr std::string_view closing_notice = "This window closes in a minute, or at any key.\r\n";
+inline constexpr std::uint32_t closing_wait_milliseconds = 60000;
+
+// Drops the keys pressed so far, writes the notice and waits: a key pressed
+// once the notice shows ends the wait.
+void hold_window(bool (*write)(std::string_view text));
+
+// Waits for a key to go down, at most the milliseconds given; any other
+// input does not count.
+void wait_for_key(std::uint32_t milliseconds);
+
+// The name of the file at path: what follows its last separator.
+std::string_view file_name_of(std::string_view path);
