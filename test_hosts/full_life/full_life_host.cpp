@@ -1,5 +1,5 @@
 // full_life_host: loads a real gauge module the way the simulator does (the
-// bench's module host, test_bench/module_host.h) and
+// bench's module host, test_hosts/bench/module_host.h) and
 // drives it through a whole life (load, module init, initialise, updates
 // with requests and with NaNs, infinities and denormals in every variable,
 // other service ids, kill, module deinit, unload; for the payload gauge also
