@@ -168,7 +168,7 @@ def run_chimebox(f, dist, build, prefix, on_line=None):
     for slot in range(1, 5):
         f.sound(f"sound\\Veldmark\\SND{slot}.wav", pitch(slot))
     f.sound("sound\\Veldmark\\SND5.wav", WARM_UP, seconds=0.1)
-    shutil.copy(Path(build) / "test_bench" / "gauge_bench.exe", f.root)
+    shutil.copy(Path(build) / "test_hosts" / "bench" / "gauge_bench.exe", f.root)
     shutil.copy(Path(dist) / "GaugeSound.dll", f.root)
     scenario = HERE / "chimebox_heard.scenario"
     run_wine(f, prefix, [str(f.root / "gauge_bench.exe"), str(scenario),

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "module_image.h"
+#include "pe_image.h"
 
 std::uint32_t word_at(const void* record, std::size_t offset) {
     std::uint32_t value;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gauge_records_check.h"
-#include "module_image.h"
+#include "pe_image.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "gauge_records_check.h"
-#include "module_image.h"
 #include "panel_api.h"
+#include "pe_image.h"
 
 namespace {
 

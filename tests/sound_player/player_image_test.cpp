@@ -10,7 +10,7 @@
 #include <cctype>
 #include <string>
 
-#include "module_image.h"
+#include "pe_image.h"
 
 namespace {
 

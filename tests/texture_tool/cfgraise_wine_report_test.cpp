@@ -2,7 +2,8 @@
 // nothing is created or changed.
 
 #include "cfgraise_wine_support.h"
-#include "program_image.h"
+#include "long_wide_paths.h"
+#include "pe_image.h"
 
 #include <regex>
 #include <winioctl.h>
@@ -34,7 +35,8 @@ TEST_F(Cfgraise, FailureReportHasItsFormAndRealCodeAddresses) {
         EXPECT_EQ(lines[2], redirected("FileCreateFailure : Unable to create file \"" + cfg + "\""));
         EXPECT_EQ(lines.back(), "");
 
-        const auto sections = code_sections(program(build));
+        const auto sections = code_sections(long_form(utf8_path(program(build))));
+        ASSERT_FALSE(sections.empty()) << "no code section read from " << build.file;
         std::vector<std::uint32_t> stack;
         for (std::size_t line = 3; line + 1 < lines.size(); ++line) {
             std::smatch address;

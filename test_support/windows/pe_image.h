@@ -1,7 +1,7 @@
-// Reading a gauge module as Windows sees it, from inside a Windows test
-// program: its export and import directories, resources and version
-// resource, and where its pointers lead. Shared by the checks of every
-// module; link the library module_image (Windows build only).
+// Reading a PE image as Windows sees it, from inside a Windows test
+// program: a module's export and import directories, resources and version
+// resource, and where its pointers lead; a file's section table. Shared by
+// the checks of every shipped binary.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // "/work/x/dist/m.gau" -> "\work\x\dist\m.gau": ctest hands Unix paths.
@@ -31,9 +32,22 @@ std::vector<std::string> imported_libraries(HMODULE module);
 // "LIBRARY!#n", sorted.
 std::vector<std::string> imported_functions(HMODULE module);
 
-// Names of the sections of the file at `path`, in order, long names
-// ("/4" in the header) read from the file's string table.
+// One entry of a file's section table; a long name ("/4" in the header)
+// read from the file's string table.
+struct image_section {
+    std::string name;
+    std::uint32_t virtual_address;
+    std::uint32_t virtual_size;
+    std::uint32_t characteristics;
+};
+// The section table of the file at `path`, in order; empty when the file
+// cannot be read or is no PE image.
+std::vector<image_section> image_sections(const std::wstring& path);
+// Names of the sections of the file at `path` (in the ANSI code page, as
+// argv gives it), in order.
 std::vector<std::string> section_names(const std::string& path);
+// The address ranges of the file's code sections, relative to its base.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> code_sections(const std::wstring& path);
 // Of those, the ones a guest in another process must not carry: thread-local
 // data, a run time's start-up and constructor tables, unwind tables, and
 // debug information (kept in the .debug file beside the build).

@@ -1,5 +1,5 @@
 // full_life_host: loads a real gauge module the way the simulator does (the
-// bench's module host, test_bench/module_host.h) and
+// bench's module host, test_hosts/bench/module_host.h) and
 // drives it through a whole life (load, module init, initialise, updates
 // with requests and with NaNs, infinities and denormals in every variable,
 // other service ids, kill, module deinit, unload; for the payload gauge also
@@ -30,9 +30,9 @@
 #include "data_definitions.h"
 #include "module_calls.h"
 #include "module_host.h"
-#include "module_image.h"
 #include "panel_stand_in.h"
 #include "payload_world.h"
+#include "pe_image.h"
 #include "sound_world.h"
 #include "value_bits.h"
 #include "variable_store.h"

@@ -1,11 +1,12 @@
-#include "module_image.h"
+#include "pe_image.h"
+
+#include "wide_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -115,10 +116,11 @@ std::vector<std::string> imported_functions(HMODULE module) {
     return names;
 }
 
-std::vector<std::string> section_names(const std::string& path) {
-    std::vector<std::string> names;
-    std::ifstream file(windows_path(path), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+std::vector<image_section> image_sections(const std::wstring& path) {
+    std::vector<image_section> sections;
+    const std::optional<std::string> file = read_wide_file(path);
+    if (!file) return sections;
+    const std::string& bytes = *file;
     const auto read = [&](std::size_t at, auto& out) {
         if (at + sizeof out > bytes.size()) return false;
         std::memcpy(&out, bytes.data() + at, sizeof out);
@@ -126,7 +128,7 @@ std::vector<std::string> section_names(const std::string& path) {
     };
     IMAGE_DOS_HEADER dos;
     IMAGE_FILE_HEADER header;
-    if (!read(0, dos) || !read(dos.e_lfanew + 4, header)) return names;
+    if (!read(0, dos) || !read(dos.e_lfanew + 4, header)) return sections;
     const std::size_t strings = header.PointerToSymbolTable + 18u * header.NumberOfSymbols;
     std::size_t at = dos.e_lfanew + 4 + sizeof header + header.SizeOfOptionalHeader;
     for (unsigned i = 0; i < header.NumberOfSections; ++i, at += sizeof(IMAGE_SECTION_HEADER)) {
@@ -138,9 +140,28 @@ std::vector<std::string> section_names(const std::string& path) {
             const std::size_t offset = strings + std::strtoul(name.c_str() + 1, nullptr, 10);
             if (offset < bytes.size()) name = bytes.c_str() + offset;
         }
-        names.push_back(name);
+        sections.push_back({name, section.VirtualAddress, section.Misc.VirtualSize, section.Characteristics});
     }
+    return sections;
+}
+
+std::vector<std::string> section_names(const std::string& path) {
+    // The narrow name converted as the ANSI file calls would convert it.
+    const std::string narrow = windows_path(path);
+    std::wstring wide(narrow.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(), static_cast<int>(wide.size()))));
+    std::vector<std::string> names;
+    for (const image_section& section : image_sections(wide)) names.push_back(section.name);
     return names;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> code_sections(const std::wstring& path) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    for (const image_section& section : image_sections(path))
+        if (section.characteristics & IMAGE_SCN_CNT_CODE)
+            ranges.emplace_back(section.virtual_address, section.virtual_address + section.virtual_size);
+    return ranges;
 }
 
 std::vector<std::string> run_time_sections(const std::vector<std::string>& names) {
