@@ -35,13 +35,11 @@ std::string result_line(const file_result& result, std::string_view name) {
     return entry + " was " + number(result.value) + now;
 }
 
-// The file layer marks the one failure that leaves the user's file
-// replaced all the same (file_replace.h); its own other refusals leave the
-// file as it was.
+// The file layer marks the failures that may leave the user's file other
+// than it was (file_replace.h); its own other refusals leave it as it was.
 failure_effect effect_of_failure(const tool_failure& failure, bool writing) {
-    if (failure.detail == failure_detail::former_text_elsewhere) {
-        return failure_effect::moved_aside;
-    }
+    if (failure.detail == failure_detail::former_text_elsewhere) return failure_effect::moved_aside;
+    if (failure.detail == failure_detail::written_in_part) return failure_effect::unknown;
     const bool own_refusal = failure.kind != failure_kind::out_of_memory && failure.kind != failure_kind::runtime;
     return writing && !own_refusal ? failure_effect::unknown : failure_effect::untouched;
 }

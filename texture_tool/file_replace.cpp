@@ -29,7 +29,9 @@ constexpr unsigned retry_pauses[] = {20, 50, 100, 200, 350, 500, 780};
     raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"", failure_detail::changed_meanwhile);
 }
 
-[[noreturn]] void write_error() { raise_failure(failure_kind::stream_write, "Stream write error"); }
+[[noreturn]] void write_error(failure_detail detail = failure_detail::none) {
+    raise_failure(failure_kind::stream_write, "Stream write error", detail);
+}
 
 // True once attempt() succeeds, trying again after each pause.
 template <class Attempt>
@@ -204,13 +206,11 @@ void write_in_place(file_ops& files, const std::string& target, file_origin& ori
         const bool rewritten = write_all_at(files, file.get(), 0, *before);
         const bool cut = files.set_size(file.get(), before->size());
         file_facts restored;
-        if (rewritten && cut && files.flush(file.get()) &&
-            files.facts(file.get(), restored)) {
-            origin.facts = restored;
-        }
-        write_error();
+        const bool back = rewritten && cut && files.flush(file.get());
+        if (back && files.facts(file.get(), restored)) origin.facts = restored;
+        write_error(back ? failure_detail::none : failure_detail::written_in_part);
     }
-    if (!file.close()) write_error();
+    if (!file.close()) write_error(failure_detail::written_in_part);
 }
 
 // ReplaceFile, tried again while another program holds one of the files

@@ -34,9 +34,12 @@ std::optional<std::string> read_whole_file(file_ops& files, const std::string& p
 // another process or changed since it was read (then marked
 // changed_meanwhile: written, replaced or created by another program), and
 // failure_kind::stream_write when the bytes cannot all be written; the file
-// is then as it was and no temporary file is left. The one exception: when
+// is then as it was and no temporary file is left. Two exceptions: when
 // the system moved the file to the backup name and it cannot be moved back,
 // the new text is put at the name, and the report names the file that
-// keeps the old text.
+// keeps the old text (marked former_text_elsewhere); a file written in
+// place whose former bytes cannot be put back, or that does not close
+// after the new ones, may hold part of the new text (marked
+// written_in_part).
 void write_whole_file(file_ops& files, const std::string& path, file_origin& origin,
                       std::string_view bytes);

@@ -31,6 +31,9 @@ enum class failure_detail : unsigned char {
     // The file was replaced all the same; its former text is kept under
     // the name the message gives.
     former_text_elsewhere,
+    // Written over in place, the file could not be given its former bytes
+    // back: it may hold part of the new text.
+    written_in_part,
 };
 
 struct tool_failure {

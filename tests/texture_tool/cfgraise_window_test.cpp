@@ -116,6 +116,8 @@ TEST(CfgraiseFailureEffect, OnlyTheFileLayersOwnRefusalsVouchForTheFile) {
         {failure_kind::file_create, "Unable to create file \"x\"", failure_detail::changed_meanwhile, true,
          failure_effect::untouched},
         {failure_kind::stream_write, "Stream write error", failure_detail::none, true, failure_effect::untouched},
+        {failure_kind::stream_write, "Stream write error", failure_detail::written_in_part, true,
+         failure_effect::unknown},
         {failure_kind::out_of_memory, "Out of memory", failure_detail::none, false, failure_effect::untouched},
         {failure_kind::out_of_memory, "Out of memory", failure_detail::none, true, failure_effect::unknown},
         {failure_kind::runtime, "vector", failure_detail::none, true, failure_effect::unknown},

@@ -110,12 +110,51 @@ TEST_F(Faults, EachStepOfTheReplacementLeavesTheOriginalOrWritesInPlace) {
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind, *c.kind);
         EXPECT_EQ(failure->message, c.kind == stream ? "Stream write error" : "Unable to create file \"" + path + "\"");
+        EXPECT_EQ(failure->detail, failure_detail::none);
         expect_untouched(original);
         EXPECT_EQ(ini_read_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 0), 2048);
 
         plan = {};
         EXPECT_NO_THROW(ini_save(document));
         EXPECT_EQ(read_bytes(path), raised);
+    }
+}
+
+// Written over in place, a file whose former bytes cannot be put back, or
+// that does not close after the new ones, is reported as possibly written
+// in part: nobody may tell the user it was left as it was.
+TEST_F(Faults, AWriteInPlaceThatCannotBeUndoneIsReportedAsSuch) {
+    struct row {
+        const char* what;
+        file_step step;
+        int first;  // the first failing call of the step
+        int calls;  // how many fail
+    };
+    const row rows[] = {
+        {"the new bytes and then the old ones are refused", file_step::write_at, 1, 2},
+        {"the size can be set neither to the new length nor back", file_step::set_size, 1, 2},
+        {"neither the new bytes nor the old ones reach the disk", file_step::flush, 1, 2},
+        // The first close is the one of the look at the file before it.
+        {"the file does not close after the new bytes", file_step::close_after_write, 2, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        write_bytes(path, original);
+        plan = {};
+        ini_document document = ini_open(path, files);
+        plan = {};
+        plan.fail_at = r.step;
+        plan.failing_call = r.first;
+        plan.failing_calls = r.calls;
+        plan.refuse_temporary = true;
+
+        const auto failure = raise_to_2048(document);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, failure_kind::stream_write);
+        EXPECT_EQ(failure->message, "Stream write error");
+        EXPECT_EQ(failure->detail, failure_detail::written_in_part);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"fsx.CFG"});
+
     }
 }
 
