@@ -7,8 +7,7 @@
 #include "console_window_stand_in.h"
 #include "process_stand_in.h"
 #include "refused_allocation.h"
-#include "scratch_folder.h"
-#include "texture_floor.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -20,32 +19,15 @@ namespace {
 
 constexpr std::uint32_t tool = 400;  // the program's process number
 
-std::string graphics(const std::string& value) { return "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=" + value + "\r\n"; }
-
 const std::string notice = "This window closes in a minute, or at any key.\r\n";
 
-class CfgraiseWindow : public testing::Test {
+class CfgraiseWindow : public tool_run {
 protected:
-    scratch_folder folder;
-    std::string appdata = folder.path_of("data");
-    std::string cfg = appdata + "\\Microsoft\\FSX\\fsx.CFG";
-
     void SetUp() override {
-        process_stand_in& process = the_process();
-        process.environment = "APPDATA="s + appdata + '\0';
-        process.refuse_output = false;
+        tool_run::SetUp();
         the_console() = {};
         the_console().processes = {tool};
     }
-
-    int run(std::int32_t floor) {
-        CFG = {};
-        the_process().output_size = 0;
-        return run_texture_floor(floor);
-    }
-
-    std::string output() const { return std::string(the_process().written()); }
-    std::string file_line() const { return "File: " + cfg + "\r\n"; }
 };
 
 // The closing line for each state of the entry, as the read-me gives them.

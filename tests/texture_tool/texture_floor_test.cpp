@@ -6,8 +6,7 @@
 #include "process_stand_in.h"
 #include "refused_allocation.h"
 #include "refused_output_rows.h"
-#include "scratch_folder.h"
-#include "texture_floor.h"
+#include "tool_run.h"
 #include "utf16_rows.h"
 
 #include <gtest/gtest.h>
@@ -25,34 +24,8 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string graphics(const std::string& value) {
-    return "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=" + value + "\r\n";
-}
-
-class TextureFloor : public testing::Test {
+class TextureFloor : public tool_run {
 protected:
-    scratch_folder folder;
-    // The program's path is APPDATA and the tail with backslashes, which
-    // here is one file name inside the folder.
-    std::string appdata = folder.path_of("data");
-    std::string cfg = appdata + "\\Microsoft\\FSX\\fsx.CFG";
-
-    void SetUp() override {
-        process_stand_in& process = the_process();
-        process.environment = "PATH=/bin\0APPDATA="s + appdata + '\0';
-        process.refuse_output = false;
-        process.output_size = 0;
-    }
-
-    int run(std::int32_t floor) {
-        CFG = {};
-        the_process().output_size = 0;
-        return run_texture_floor(floor);
-    }
-
-    std::string output() const { return std::string(the_process().written()); }
-    std::string file_line() const { return "File: " + cfg + "\r\n"; }
-
     // The run failed with the report of this kind and message after the file line.
     void expect_report(int status, const std::string& kind, const std::string& message) {
         EXPECT_EQ(status, exit_failed);
