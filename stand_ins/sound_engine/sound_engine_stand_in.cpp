@@ -72,8 +72,16 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
     return nullptr;
 }
 
+// Bytes past the end of each block taken, set to a pattern that must be
+// intact when it is given back: a write beyond the block shows then,
+// before it can harm the heap. As long as the largest decoded block (a
+// block of 64 KB of ADPCM decodes to just under 256 KB).
+constexpr std::size_t guard_bytes = 256 * 1024;
+constexpr std::uint8_t guard_pattern = 0xA5;
+
 void* take_sample_memory(std::size_t bytes) {
-    void* block = std::malloc(bytes ? bytes : 1);
+    void* block = std::malloc(bytes + guard_bytes);
+    std::memset(static_cast<std::uint8_t*>(block) + bytes, guard_pattern, guard_bytes);
     the_world.blocks[block] = bytes;
     the_world.memory_bytes += bytes;
     if (the_world.memory_bytes > the_world.peak_memory_bytes) the_world.peak_memory_bytes = the_world.memory_bytes;
@@ -85,6 +93,8 @@ void give_back_sample_memory(void* block) {
     auto found = the_world.blocks.find(block);
     if (found == the_world.blocks.end()) broken("memory given back that was not taken");
     const auto* begin = static_cast<const std::uint8_t*>(block);
+    for (std::size_t i = 0; i < guard_bytes; ++i)
+        if (begin[found->second + i] != guard_pattern) broken("samples written past the memory taken");
     for (const recorded_voice& voice : the_world.voices) {
         if (voice.destroyed) continue;
         for (std::size_t i = voice.played; i < voice.pieces.size(); ++i)
