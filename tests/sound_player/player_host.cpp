@@ -29,14 +29,18 @@
 #include <cstring>
 #include <string>
 
+#include "gauge_sound_api.h"
 #include "heard_capture.h"
 #include "process_figures.h"
 
 namespace {
 
-using play_fn = void(__cdecl*)(const char*, const char*, int);
-using stop_fn = void(__cdecl*)(const char*);
-using terminate_fn = void(__cdecl*)();
+// GetProcAddress gives every export one type; through void (*)() it takes
+// the export's own without a cast between unrelated function types.
+template <class function>
+function as_export(FARPROC entry) {
+    return reinterpret_cast<function>(reinterpret_cast<void (*)()>(entry));
+}
 
 std::wstring dll;
 HMODULE module = nullptr;
@@ -103,12 +107,12 @@ int main(int argc, char** argv) {
             const char* name = next();
             int mode = std::atoi(next());
             if (std::strcmp(name, "-") == 0) name = "";
-            guarded("GaugePlaySound", [&](FARPROC f) { reinterpret_cast<play_fn>(f)(path, name, mode); });
+            guarded("GaugePlaySound", [&](FARPROC f) { as_export<gauge_play_sound_fn>(f)(path, name, mode); });
         } else if (step == "stop") {
             const char* name = next();
-            guarded("GaugeStopSound", [&](FARPROC f) { reinterpret_cast<stop_fn>(f)(name); });
+            guarded("GaugeStopSound", [&](FARPROC f) { as_export<gauge_stop_sound_fn>(f)(name); });
         } else if (step == "terminate") {
-            guarded("TerminateSounds", [&](FARPROC f) { reinterpret_cast<terminate_fn>(f)(); });
+            guarded("TerminateSounds", [&](FARPROC f) { as_export<terminate_sounds_fn>(f)(); });
         } else if (step == "wait") {
             Sleep(static_cast<DWORD>(std::atoi(next())));
         } else if (step == "heard" || step == "sounded") {

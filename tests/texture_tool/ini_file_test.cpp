@@ -118,7 +118,8 @@ TEST_F(FileLayer, TakenTemporaryNamesAreNotTouched) {
 TEST_F(FileLayer, PathTooLongForATemporaryNameIsWrittenInPlace) {
     std::string deep = utf8_text(folder.root());
     const std::size_t wanted = 258 - std::string("/fsx.CFG").size();
-    deep += "/" + std::string(wanted - deep.size() - 1, 'd');
+    deep += '/';
+    deep.append(wanted - deep.size(), 'd');
     make_folder(deep);
     const std::string long_path = deep + "/fsx.CFG";
     ASSERT_EQ(long_path.size(), 258u);
