@@ -6,10 +6,11 @@ environment), so that the kit runs what the build's own tests run.
 It also writes UNDER_WINE: the names of the entries that the kit's run
 under Wine takes, the tests themselves having run there through ctest
 already: every entry whose command is the kit's own (no ctest test runs
-it so), every one with an exit status or a text of its own to check, and
-of the others the first of each program, of each folder of the kit its
-arguments name, of each environment and of each need, so that each
-translation and each of the runner's paths is taken once.
+it so, unless its facts name the one that does: "ctest:NAME"), every one
+with an exit status or a text of its own to check, and of the others the
+first of each program, of each folder of the kit its arguments name, of
+each environment and of each need, so that each translation and each of
+the runner's paths is taken once.
 
 Usage: make_kit_tests.py KIT_FACTS CTEST SOURCE BUILD DIST KIT OUT UNDER_WINE"""
 import json
@@ -55,7 +56,7 @@ def runner_paths(fields):
     taken = {command.split()[0]} | {ntpath.dirname(path) for path in re.findall(r'%(?:KIT|WORK)%[^" ]*', command)}
     if fields[3]:
         taken.add("environment " + fields[3].split("=")[0])
-    return taken | set(fields[5:])
+    return taken | {need for need in fields[5:] if not need.startswith("ctest:")}
 
 
 def main(facts, ctest, source, build, dist, kit, out, under_wine):
@@ -86,11 +87,16 @@ def main(facts, ctest, source, build, dist, kit, out, under_wine):
                 if fields[3] or len(environment[0]) != 1:
                     raise SystemExit(f"{fields[0]}: the kit sets one variable, from ctest")
                 fields[3] = environment[0][0]
+        ran_by = [need[len("ctest:"):] for need in fields[5:] if need.startswith("ctest:")]
+        for name in ran_by:
+            if name not in tests:
+                raise SystemExit(f"{fields[0]}: no such test in the build: {name}")
         taken = runner_paths(fields)
-        if own or fields[1] or fields[2] or taken - seen:
+        if (own and not ran_by) or fields[1] or fields[2] or taken - seen:
             selected.append(fields[0])
         seen |= taken
-        lines.append(" | ".join(fields))
+        # Which ctest test runs an entry is the build's business, not the kit's.
+        lines.append(" | ".join(field for field in fields if not field.startswith("ctest:")))
     with open(out, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     with open(under_wine, "w", encoding="utf-8", newline="\n") as f:
