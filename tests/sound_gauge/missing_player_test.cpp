@@ -2,6 +2,7 @@
 // or entry point, and a request whose call cannot be made waits in its
 // variable until an update at which it can be made.
 #include "sound_gauge_fixture.h"
+#include "sound_request_rows.h"
 
 namespace {
 
@@ -9,10 +10,8 @@ using lines = std::vector<std::string>;
 using MissingSoundPlayer = SoundGaugeTest;
 
 void request_one_of_each() {
-    variable_set_by_name("XMLSND1", 1);
-    variable_set_by_name("XMLSND2", 2);
-    variable_set_by_name("XMLSND3", 3);
-    variable_set_by_name("XMLStopSND", 1);
+    for (int i = 0; i < 4; ++i)
+        variable_set_by_name(sound_rows::one_of_each_request[i], sound_rows::one_of_each_value[i]);
 }
 
 TEST_F(MissingSoundPlayer, AbsentLibraryIsNeverCalledAndRequestsWait) {
@@ -47,50 +46,31 @@ TEST_F(MissingSoundPlayer, WaitingRequestsAreHonouredOnceTheLibraryCanBeBound) {
         EXPECT_EQ(variable_value_by_name(name), 0.0) << name;
 }
 
-struct missing_export_case {
-    const char* missing;
-    std::vector<fake_export> exports;
-    lines calls;              // GaugeSound calls at the update
-    double values_after[4];   // XMLSND1, XMLSND2, XMLSND3, XMLStopSND
-    lines kill_calls;         // GaugeSound calls at kill
-};
+using sound_rows::missing_export_row;
 
-const missing_export_case missing_export_cases[] = {
-    {"GaugePlaySound",
-     {fake_stop_sound(), fake_terminate_sounds()},
-     {R"(GaugeSound: GaugeStopSound("SND3"))", "GaugeSound: TerminateSounds()"},
-     {1, 2, 0, 0},
-     {"GaugeSound: TerminateSounds()"}},
-    {"GaugeStopSound",
-     {fake_play_sound(), fake_terminate_sounds()},
-     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
-      R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
-      "GaugeSound: TerminateSounds()"},
-     {0, 0, 3, 0},
-     {"GaugeSound: TerminateSounds()"}},
-    {"TerminateSounds",
-     {fake_play_sound(), fake_stop_sound()},
-     {R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))",
-      R"(GaugeSound: GaugePlaySound("sound\Veldmark\SND2.wav", "SND2", 1))",
-      R"(GaugeSound: GaugeStopSound("SND3"))"},
-     {0, 0, 0, 1},
-     {}},
-};
+std::vector<fake_export> exports_of(unsigned exports) {
+    std::vector<fake_export> present;
+    if (exports & sound_rows::has_play) present.push_back(fake_play_sound());
+    if (exports & sound_rows::has_stop) present.push_back(fake_stop_sound());
+    if (exports & sound_rows::has_terminate) present.push_back(fake_terminate_sounds());
+    return present;
+}
 
 class MissingSoundPlayerExport : public SoundGaugeTest,
-                                 public ::testing::WithParamInterface<missing_export_case> {};
+                                 public ::testing::WithParamInterface<missing_export_row> {};
 
 TEST_P(MissingSoundPlayerExport, LeavesOnlyItsRequestsWaiting) {
-    const missing_export_case& c = GetParam();
+    const missing_export_row& c = GetParam();
     SCOPED_TRACE(c.missing);
-    fake_library_install("GaugeSound", c.exports);
+    fake_library_install("GaugeSound", exports_of(c.exports));
     initialize();
     request_one_of_each();
     sound_calls();
     update();
     EXPECT_EQ(sound_calls(), c.calls);
-    const char* names[] = {"XMLSND1", "XMLSND2", "XMLSND3", "XMLStopSND"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(variable_value_by_name(names[i]), c.values_after[i]) << names[i];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(variable_value_by_name(sound_rows::one_of_each_request[i]), c.values_after[i])
+            << sound_rows::one_of_each_request[i];
     take_tally();
     kill();
     EXPECT_EQ(sound_calls(), c.kill_calls);
@@ -98,6 +78,6 @@ TEST_P(MissingSoundPlayerExport, LeavesOnlyItsRequestsWaiting) {
     EXPECT_EQ(references(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MissingSoundPlayerExport, ::testing::ValuesIn(missing_export_cases));
+INSTANTIATE_TEST_SUITE_P(Cases, MissingSoundPlayerExport, ::testing::ValuesIn(sound_rows::missing_export_rows));
 
 }  // namespace

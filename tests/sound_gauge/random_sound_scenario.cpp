@@ -9,14 +9,13 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
 
+#include "bench_value_text.h"
 #include "sound_module_model.h"
 
 namespace {
@@ -34,15 +33,6 @@ constexpr player_variant variants[] = {
     {"gauge_sound/no_play", 6},      {"gauge_sound/no_stop", 5},  {"gauge_sound/no_terminate", 3},
     {"gauge_sound", 0},  // a folder with no GaugeSound in it
 };
-
-std::string value_text(double v) {
-    if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
-    std::string text = std::signbit(v) ? "-" : "";
-    if (std::isinf(v)) return text + "inf";
-    char digits[64];
-    const auto end = std::to_chars(digits, digits + sizeof digits, std::fabs(v), std::chars_format::hex).ptr;
-    return text + "0x" + std::string(digits, end);
-}
 
 struct generator {
     model::sound_module module;
@@ -86,7 +76,7 @@ struct generator {
     void expect_variables(bool all) {
         for (int i = 0; i < sound_world::variable_count; ++i)
             if (all || written.count(i))
-                line("expect_var " + sound_world::variable_name(i) + " " + value_text(module.variables[i]));
+                line("expect_var " + sound_world::variable_name(i) + " " + bench_value_text(module.variables[i]));
         written.clear();
     }
 
@@ -95,7 +85,7 @@ struct generator {
         const double value = sound_world::pick_value(static_cast<std::uint32_t>(random()), random());
         module.xml_writes(index, value);
         written.insert(index);
-        line("set " + sound_world::variable_name(index) + " " + value_text(value));
+        line("set " + sound_world::variable_name(index) + " " + bench_value_text(value));
     }
 
     void use_variant(const player_variant& v) {
