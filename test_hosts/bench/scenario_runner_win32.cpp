@@ -178,6 +178,23 @@ struct runner {
         return true;
     }
 
+    // Another holder of a library: one reference of the bench's own, taken
+    // as any add-on of the process might and never given back but by
+    // force_unload.
+    bool hold(std::string_view name_text) {
+        const std::string name(name_text);
+        HMODULE library = nullptr;
+        DWORD error = 0;
+        call_module([&] {
+            library = LoadLibraryA(name.c_str());
+            error = GetLastError();
+        });
+        bench_record(("bench: " + (library ? name + " held" : "cannot hold " + name + " (error " +
+                                                           std::to_string(error) + ")"))
+                         .c_str());
+        return true;
+    }
+
     bool set_variable(std::string_view argument) {
         const auto [name, value_text] = split_last_word(argument);
         const auto value = parse_value(value_text);
@@ -231,6 +248,7 @@ struct runner {
             return true;
         }
         if (command == "force_unload") return force_unload(argument);
+        if (command == "hold") return hold(argument);
         if (command == "initialize") return callback(PANEL_SERVICE_PRE_INITIALIZE, argument);
         if (command == "kill") return callback(PANEL_SERVICE_PRE_KILL, argument);
         if (command == "update") {
