@@ -2,6 +2,7 @@
 // sees it: the references the module takes and gives back, the handles it
 // hands to kernel32, and the player's calls that reach GaugeSound.
 #include "sound_gauge_fixture.h"
+#include "sound_request_rows.h"
 
 namespace {
 
@@ -32,47 +33,38 @@ TEST_F(SoundPlayerBinding, RegisteringAgainKeepsTheVariables) {
     EXPECT_EQ(variable_find("XMLSND4"), 4);
 }
 
-// An update when the library may have changed behind the module's back:
-// the request of the same update reaches the library loaded now, and the
-// module holds at most the one reference it took itself.
-// A history arranged before the call judged, what the library saw of the
-// call, and the module's own references after it.
-struct library_case {
-    const char* what;
-    void (*arrange)();
-    library_tally tally;
-    int references_after;
-};
+using sound_rows::history;
+using sound_rows::library_row;
 
-const library_case update_cases[] = {
-    {"still loaded: a look-up takes no reference", [] {}, {0, 0, 0}, 1},
-    {"unloaded: loaded again before the request",
-     [] { fake_library_force_unload("GaugeSound"); }, {1, 0, 0}, 1},
-    {"unloaded and loaded again by another holder: found by name, nothing taken",
-     [] {
-         fake_library_force_unload("GaugeSound");
-         another_holder_loads_the_player();
-     },
-     {0, 0, 0}, 1},
-};
+void arrange(const library_row& row) {
+    for (history step : row.arrange) {
+        switch (step) {
+        case history::initialize: SoundGaugeTest::initialize(); break;
+        case history::update: SoundGaugeTest::update(); break;
+        case history::force_unload: fake_library_force_unload("GaugeSound"); break;
+        case history::other_holder_loads: another_holder_loads_the_player(); break;
+        case history::player_removed: fake_library_uninstall("GaugeSound"); break;
+        case history::player_restored: install_fake_sound_player(); break;
+        }
+    }
+}
 
-class SoundPlayerUpdate : public SoundPlayerBinding, public ::testing::WithParamInterface<library_case> {};
+class SoundPlayerUpdate : public SoundPlayerBinding, public ::testing::WithParamInterface<library_row> {};
 
 TEST_P(SoundPlayerUpdate, PlaysThroughTheLibraryLoadedNow) {
-    const library_case& c = GetParam();
+    const library_row& c = GetParam();
     SCOPED_TRACE(c.what);
-    initialize();
-    c.arrange();
+    arrange(c);
     variable_set_by_name("XMLSND1", 1);
     take_tally();
     sound_calls();
     update();
     EXPECT_EQ(sound_calls(), lines{play_slot_1});
-    EXPECT_EQ(take_tally(), c.tally);
+    EXPECT_EQ(take_tally(), (library_tally{c.loads, c.frees, 0}));
     EXPECT_EQ(references(), c.references_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerUpdate, ::testing::ValuesIn(update_cases));
+INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerUpdate, ::testing::ValuesIn(sound_rows::update_rows));
 
 TEST_F(SoundPlayerBinding, InitialiseAfterKillLoadsTheLibraryAgain) {
     initialize();
@@ -116,53 +108,24 @@ TEST_F(SoundPlayerBinding, KillsFreeOnlyTheReferenceTheModuleTookItself) {
     EXPECT_EQ(references(), 1) << "the other holder's reference stays";
 }
 
-// A kill after different histories. It always stops every sound; it frees
-// only a reference the module took itself, and a later initialise starts
-// afresh.
-const library_case kill_cases[] = {
-    {"the module loaded the library: stop all, then its one reference goes",
-     [] {
-         SoundGaugeTest::initialize();
-         SoundGaugeTest::update();
-         SoundGaugeTest::update();
-     },
-     {0, 1, 0}, 0},
-    {"the library was unloaded: it is loaded only to stop all, and given back",
-     [] {
-         SoundGaugeTest::initialize();
-         fake_library_force_unload("GaugeSound");
-     },
-     {1, 1, 0}, 0},
-    {"a library found by name at every update is never freed",
-     [] {
-         fake_library_uninstall("GaugeSound");
-         SoundGaugeTest::initialize();  // nothing to load
-         install_fake_sound_player();
-         another_holder_loads_the_player();
-         SoundGaugeTest::update();
-         SoundGaugeTest::update();
-     },
-     {0, 0, 0}, 1},
-};
-
-class SoundPlayerKill : public SoundPlayerBinding, public ::testing::WithParamInterface<library_case> {};
+class SoundPlayerKill : public SoundPlayerBinding, public ::testing::WithParamInterface<library_row> {};
 
 TEST_P(SoundPlayerKill, StopsAllSoundsAndFreesOnlyItsOwnReference) {
-    const library_case& c = GetParam();
+    const library_row& c = GetParam();
     SCOPED_TRACE(c.what);
-    c.arrange();
+    arrange(c);
     take_tally();
     sound_calls();
     kill();
     EXPECT_EQ(sound_calls(), lines{"GaugeSound: TerminateSounds()"});
-    EXPECT_EQ(take_tally(), c.tally);
+    EXPECT_EQ(take_tally(), (library_tally{c.loads, c.frees, 0}));
     EXPECT_EQ(references(), c.references_after);
     initialize();
     kill();
     EXPECT_EQ(references(), c.references_after) << "a later life takes and gives back one reference";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerKill, ::testing::ValuesIn(kill_cases));
+INSTANTIATE_TEST_SUITE_P(Cases, SoundPlayerKill, ::testing::ValuesIn(sound_rows::kill_rows));
 
 TEST_F(SoundPlayerBinding, AReferenceLostWithAnUnloadBehindTheModulesBackIsNotFreedTwice) {
     initialize();                               // the module's reference

@@ -112,4 +112,46 @@ inline const missing_export_row missing_export_rows[] = {
      {}},
 };
 
+// The binding at an update and at kill after a history of the library. A
+// row: the history, then the call judged (an update with XMLSND1 at 1,
+// which must reach the library loaded now, or a kill, which must stop all
+// sounds), what the module did to GaugeSound's references at that call,
+// and the references of all holders after it. It never frees a reference
+// it did not take.
+enum class history {
+    initialize,
+    update,
+    force_unload,        // the library taken away behind the module's back
+    other_holder_loads,  // another add-on takes a reference of its own
+    player_removed,      // no GaugeSound to be found
+    player_restored,
+};
+
+struct library_row {
+    const char* what;
+    std::vector<history> arrange;
+    int loads;              // the module's LoadLibraryA that give a handle, at the call
+    int frees;              // its FreeLibrary calls
+    bool enters_process;    // the call maps the library, which was not loaded
+    int references_after;   // 0: the library has left the process
+};
+
+inline const library_row update_rows[] = {
+    {"still loaded: a look-up takes no reference", {history::initialize}, 0, 0, false, 1},
+    {"unloaded: loaded again before the request", {history::initialize, history::force_unload}, 1, 0, true, 1},
+    {"unloaded and loaded again by another holder: found by name, nothing taken",
+     {history::initialize, history::force_unload, history::other_holder_loads}, 0, 0, false, 1},
+};
+
+inline const library_row kill_rows[] = {
+    {"the module loaded the library: stop all, then its one reference goes",
+     {history::initialize, history::update, history::update}, 0, 1, false, 0},
+    {"the library was unloaded: it is loaded only to stop all, and given back",
+     {history::initialize, history::force_unload}, 1, 1, true, 0},
+    {"a library found by name at every update is never freed",
+     {history::player_removed, history::initialize, history::player_restored, history::other_holder_loads,
+      history::update, history::update},
+     0, 0, false, 1},
+};
+
 }  // namespace sound_rows

@@ -1,9 +1,11 @@
 // Writes a bench scenario for chimebox.gau with every row of
 // sound_request_rows.h, the rows the native tests judge the logic by, so
 // that the real module meets the same rows under Windows or Wine. Each row
-// is one life from a clean state: initialised, the row's values set, its
-// updates, every variable read after each, killed, and the variables the row
-// wrote set back to 0. The panel's calls are not judged, the player's are.
+// is one life from a clean state: a request row initialised, its values
+// set, its updates, every variable read after each, killed; a library row
+// its history, the call judged, the references left. The variables a row
+// wrote are set back to 0 after it. The panel's calls are not judged, the
+// player's are.
 //   sound_row_scenarios [OUT_FILE] > rows.scenario
 #include <fcntl.h>
 #include <io.h>
@@ -22,6 +24,18 @@ using sound_rows::variable_value;
 void line(const std::string& text) { std::fputs((text + "\n").c_str(), stdout); }
 
 std::string variable_name(int index) { return index < 200 ? "XMLSND" + std::to_string(index + 1) : "XMLStopSND"; }
+
+std::string history_command(sound_rows::history step) {
+    switch (step) {
+    case sound_rows::history::initialize: return "initialize";
+    case sound_rows::history::update: return "update";
+    case sound_rows::history::force_unload: return "force_unload GaugeSound";
+    case sound_rows::history::other_holder_loads: return "hold GaugeSound";
+    case sound_rows::history::player_removed: return "dll_dir %BENCH%/gauge_sound";  // no GaugeSound in it
+    case sound_rows::history::player_restored: return "dll_dir %BENCH%/gauge_sound/complete";
+    }
+    return "";
+}
 
 struct row_writer {
     std::set<std::string> written;
@@ -115,6 +129,40 @@ int main(int argc, char** argv) {
         w.expect_variables(after);
         w.end(row.kill_calls);
         line("dll_dir %BENCH%/gauge_sound/complete");
+    }
+
+    // The history is arranged unjudged; the call judged shows whether the
+    // library entered or left the process, and a forced unload counts the
+    // references left, then each row's life ends with every holder gone.
+    for (const bool kill_judged : {false, true}) {
+        for (const sound_rows::library_row& row : kill_judged ? sound_rows::kill_rows : sound_rows::update_rows) {
+            line("");
+            line(std::string("# ") + row.what);
+            for (sound_rows::history step : row.arrange) line(history_command(step));
+            line("forget");
+            if (kill_judged) {
+                line("kill");
+            } else {
+                line("set XMLSND1 1");
+                line("update");
+            }
+            if (row.enters_process) line("expect GaugeSound: loaded");
+            line(kill_judged ? "expect GaugeSound: TerminateSounds()"
+                             : R"(expect GaugeSound: GaugePlaySound("sound\Veldmark\SND1.wav", "", 0))");
+            if (row.references_after == 0) line("expect GaugeSound: unloaded");
+            line("expect_none GaugeSound");
+            const int n = row.references_after;
+            line("force_unload GaugeSound");
+            line("expect bench: GaugeSound forced out, " + std::to_string(n) +
+                 (n == 1 ? " reference dropped" : " references dropped"));
+            if (n > 0) line("expect GaugeSound: unloaded");
+            line("expect_none GaugeSound");
+            if (!kill_judged) line("kill");
+            line("set XMLSND1 0");
+            line("dll_dir %BENCH%/gauge_sound/complete");
+            line("force_unload GaugeSound");
+            line("forget");
+        }
     }
 
     line("");
