@@ -5,7 +5,8 @@
 // Usage: console_window_host [NAME=value...] TEXT PROGRAM [ARGUMENTS...]
 //   NAME=value: set in the program's environment, which is otherwise the
 //   host's own (Wine gives a program it starts from Linux an APPDATA of its
-//   own).
+//   own). NAME is letters, digits, '_', '(' and ')': a TEXT of that form
+//   is taken for a setting and cannot be waited for.
 // Exit status: the program's; 1004 when the screen never showed the text
 // and the program still ran after two minutes, twice the window's own.
 
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
@@ -60,6 +62,17 @@ std::vector<std::string> environment_with(const std::vector<std::string>& settin
     return entries;
 }
 
+// NAME=value, NAME made of letters, digits, '_' and '(' ')' as in
+// ProgramFiles(x86): a TEXT such as "Press any key" or "a = b" is none.
+bool is_setting(const wchar_t* argument) {
+    const wchar_t* name_end = std::wcschr(argument, L'=');
+    if (!name_end || name_end == argument) return false;
+    for (const wchar_t* at = argument; at < name_end; ++at) {
+        if (!std::iswalnum(*at) && *at != L'_' && *at != L'(' && *at != L')') return false;
+    }
+    return true;
+}
+
 std::string quoted_if_needed(const std::string& argument) {
     return argument.find_first_of(" \t") == std::string::npos && !argument.empty() ? argument
                                                                                     : "\"" + argument + "\"";
@@ -81,7 +94,7 @@ std::string printable(const std::string& screen) {
 int wmain(int argc, wchar_t** argv) {
     int at = 1;
     std::vector<std::string> settings;
-    for (; at < argc && std::wcschr(argv[at], L'=') && argv[at][0] != L'='; ++at) settings.push_back(utf8_of(argv[at]));
+    for (; at < argc && is_setting(argv[at]); ++at) settings.push_back(utf8_of(argv[at]));
     if (argc - at < 2) {
         std::fputs("usage: console_window_host [NAME=value...] TEXT PROGRAM [ARGUMENTS...]\n", stderr);
         return 2;
