@@ -1,66 +1,83 @@
 #!/bin/sh
-# cfgraise on a sample fsx.CFG in a temporary folder, run three times:
-# cfgraise, cfgraise again, cfgraise4k. Each run shows what the tool
-# printed, its exit status, and the file's TEXTURE_MAX_LOAD line and time of
-# last change before and after; line ends are shown as <CR><LF>. The whole
-# file after each run goes to standard error (the demo's log).
+# cfgraise on a sample fsx.CFG in a temporary folder, each run started as a
+# double-click starts it, alone in a console window of its own: cfgraise,
+# cfgraise again, cfgraise4k, then cfgraise on the file saved as UTF-16
+# text, which it refuses. Each run shows the window's screen as it stands
+# when the window waits for a key, the exit status once a key was pressed,
+# and the file's TEXTURE_MAX_LOAD line and time of last change before and
+# after; line ends are shown as <CR><LF>. The whole file after each run goes
+# to standard error (the demo's log).
 # Usage: demo/cfgraise.sh BUILD_DIR WINE_PREFIX
 set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
 prefix=$2
-dist=$(cd "$(dirname "$0")/../dist" && pwd)
+dist=$root/dist
+host=$build/test_hosts/console_window/console_window_host.exe
+notice="This window closes in a minute, or at any key."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/Microsoft/FSX"
 cfg="$work/Microsoft/FSX/fsx.CFG"
-printf '%s\n' \
-  '; settings of the simulator' \
-  '[Main]' \
-  '  User Objects=Airplane, Helicopter' \
-  '' \
-  '[GRAPHICS]' \
-  '  TEXT_QUALITY = 2' \
-  '  texture_max_load = 1024' \
-  '' \
-  '[SOUND]' \
-  'SOUND=1' > "$cfg"
+sample() {
+  printf '%s\n' \
+    '; settings of the simulator' \
+    '[Main]' \
+    '  User Objects=Airplane, Helicopter' \
+    '' \
+    '[GRAPHICS]' \
+    '  TEXT_QUALITY = 2' \
+    "  texture_max_load = $1" \
+    '' \
+    '[SOUND]' \
+    'SOUND=1'
+}
+sample 1024 > "$cfg"
 
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 appdata=$(windows_path "$work")
+# The file's text as UTF-8, whether it is UTF-16 (its mark first) or not.
+text() {
+  if [ "$(head -c 2 "$cfg" | od -An -tx1 | tr -d ' ')" = fffe ]; then iconv -f UTF-16 -t UTF-8 "$cfg"; else cat "$cfg"; fi
+}
 marked() { sed -e 's/\r$/<CR>/' -e 's/$/<LF>/'; }
-texture_line() { grep -i '^[[:space:]]*texture_max_load' "$cfg" | marked; }
+texture_line() { text | grep -i '^[[:space:]]*texture_max_load' | marked; }
 changed() { stat -c %y "$cfg" | cut -c12-26; }
-value() { grep -i '^[[:space:]]*texture_max_load' "$cfg" | tr -dc 0-9; }
 
 echo "fsx.CFG before:" >&2
 marked < "$cfg" >&2
-summary=""
-# Wine gives programs it starts from Linux an APPDATA of its own, but a
-# Windows child keeps the environment it is given.
+quotes=""
+# The host hands the program a console of its own, waits until the window
+# shows the notice (or the program ends), prints the screen, then presses a
+# key. Wine gives programs it starts from Linux an APPDATA of its own; the
+# host sets the one given in the program's environment.
+# Usage: run PROGRAM [WHAT THE FILE IS, for the closing sentence]
 run() {
   before_line=$(texture_line)
   before_time=$(changed)
-  before=$(value)
-  printf '$ %s    (APPDATA=%s)\n' "$1" "$appdata"
+  printf '$ double-click %s    (APPDATA=%s)\n' "$1" "$appdata"
+  set -- "$1" "${2:-}"
   status=0
-  WINEPREFIX=$prefix WINEDEBUG=-all wine cmd /c "set APPDATA=$appdata&& $(windows_path "$dist/$1")" \
-    > "$work/output" || status=$?
-  sed -e 's/\r$//' -e 's/^/    /' "$work/output"
-  echo "  exit status $status"
+  "$root/scripts/wine-run" "$prefix" "$host" "APPDATA=$appdata" "$notice" "$(windows_path "$dist/$1")" \
+    > "$work/screen" || status=$?
+  echo "  the window, waiting for a key:"
+  sed -e 's/^./  | &/' -e 's/^$/  |/' "$work/screen"
+  echo "  a key pressed; exit status $status"
   echo "  TEXTURE_MAX_LOAD line   before: $before_line"
   echo "                          after:  $(texture_line)"
   echo "  fsx.CFG last changed    before: $before_time   after: $(changed)"
   echo "fsx.CFG after $1:" >&2
   marked < "$cfg" >&2
-  if [ "$(value)" != "$before" ]; then
-    summary="$summary, went from $before to $(value) ($1)"
-  elif [ "$(changed)" = "$before_time" ]; then
-    summary="$summary, stayed at $before with the file's time of last change as it was ($1)"
-  else
-    summary="$summary, stayed at $before in a file written anew ($1)"
-  fi
+  # The window's closing line, the one above the notice.
+  said=$(grep -B 1 -xF "$notice" "$work/screen" | head -n 1)
+  quotes="$quotes
+  $1$2: \"$said\""
 }
 
 run cfgraise.exe
 run cfgraise.exe
 run cfgraise4k.exe
-echo "Shown: TEXTURE_MAX_LOAD${summary#,}."
+sample 1024 | { printf '\377\376'; iconv -f UTF-8 -t UTF-16LE; } > "$cfg"
+echo "$ (fsx.CFG written anew as UTF-16 text, texture_max_load = 1024)"
+run cfgraise.exe " on the UTF-16 file"
+echo "Shown, in the windows' own closing lines:$quotes"

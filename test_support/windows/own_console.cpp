@@ -1,7 +1,5 @@
 #include "own_console.h"
 
-#include "tool_launcher.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -53,6 +51,21 @@ std::string without_controls(const std::string& vt) {
     return out;
 }
 
+std::wstring utf16_of(const std::string& text) {
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    return wide;
+}
+
+// console_starter.exe is built and carried beside the programs that use it.
+std::wstring starter_path() {
+    wchar_t name[4 * MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, name, 4 * MAX_PATH);
+    const std::wstring path(name, length);
+    return path.substr(0, path.find_last_of(L'\\') + 1) + L"console_starter.exe";
+}
+
 }  // namespace
 
 own_console::own_console(const std::string& program, const std::string& arguments,
@@ -88,7 +101,7 @@ own_console::own_console(const std::string& program, const std::string& argument
     std::wstring block;
     for (const std::string& entry : environment) (block += utf16_of(entry)) += L'\0';
     block += L'\0';
-    const std::wstring starter = utf16_of(own_folder() + "\\console_starter.exe");
+    const std::wstring starter = starter_path();
     std::wstring command = L"\"" + starter + L"\" " + (input_from_nul ? L"/nul-input " : L"") + L"\"" +
                            utf16_of(program) + L"\" " + utf16_of(arguments);
     const BOOL created = CreateProcessW(starter.c_str(), command.data(), nullptr, nullptr, FALSE,

@@ -1,6 +1,7 @@
 // A program run alone in a console of its own, as Explorer starts it: a
-// pseudo console whose screen the test reads as text and whose keyboard it
-// types on, the program handed to it by console_starter.
+// pseudo console whose screen is read as text and whose keyboard is typed
+// on, the program handed to it by console_starter.exe
+// (test_hosts/console_window), which must be beside the running program.
 #pragma once
 
 #include <memory>
