@@ -22,6 +22,7 @@ struct own_console_state {
     HANDLE screen = nullptr;    // the console's output, read as VT text
     void* console = nullptr;
     close_pseudo_console_fn close_console = nullptr;
+    bool system_has_them = false;  // pseudo consoles, from Windows 10 1809 on
     PROCESS_INFORMATION process{};
     std::thread reader;
     mutable std::mutex lock;
@@ -77,6 +78,7 @@ own_console::own_console(const std::string& program, const std::string& argument
     state_->close_console = reinterpret_cast<close_pseudo_console_fn>(
         reinterpret_cast<void*>(GetProcAddress(kernel, "ClosePseudoConsole")));
     if (!create || !state_->close_console) return;
+    state_->system_has_them = true;
 
     HANDLE keyboard_end = nullptr, screen_end = nullptr;
     if (!CreatePipe(&keyboard_end, &state_->keyboard, nullptr, 0)) return;
@@ -138,6 +140,8 @@ own_console::~own_console() {
     if (state_->keyboard) CloseHandle(state_->keyboard);
     if (state_->screen) CloseHandle(state_->screen);
 }
+
+bool own_console::system_has_pseudo_consoles() const { return state_->system_has_them; }
 
 bool own_console::started() const { return state_->process.hProcess != nullptr; }
 

@@ -12,13 +12,15 @@ struct own_console_state;
 
 class own_console {
 public:
-    // False from started() where the system has no pseudo consoles.
     own_console(const std::string& program, const std::string& arguments, const std::vector<std::string>& environment,
                 bool input_from_nul = false);
     ~own_console();
     own_console(const own_console&) = delete;
     own_console& operator=(const own_console&) = delete;
 
+    bool system_has_pseudo_consoles() const;
+    // False where the system has none, or the console or the program could
+    // not be made (console_starter.exe missing, say).
     bool started() const;
     // The screen's text so far, without the terminal's control sequences.
     std::string screen() const;

@@ -50,7 +50,8 @@ TEST_F(CfgraiseWindow, ShowsWhatHappenedAndClosesAtAKey) {
         start_from(r.before);
         const std::string before = read_bytes(cfg);
         own_console window(program(*r.build), {}, environment());
-        if (!window.started()) GTEST_SKIP() << "no pseudo console on this system";
+        if (!window.system_has_pseudo_consoles()) GTEST_SKIP() << "no pseudo console on this system";
+        ASSERT_TRUE(window.started()) << "the program did not start in a pseudo console";
         ASSERT_TRUE(window.shows(notice, allowed)) << window.screen();
         EXPECT_FALSE(window.ended(0));  // it waits for the key
         window.press_key('x');
@@ -67,7 +68,8 @@ TEST_F(CfgraiseWindow, ShowsWhatHappenedAndClosesAtAKey) {
 TEST_F(CfgraiseWindow, InputThatIsNoConsoleEndsTheRunAtOnce) {
     start_from("[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1024\r\n");
     own_console window(program(cfgraise), {}, environment(), true);
-    if (!window.started()) GTEST_SKIP() << "no pseudo console on this system";
+    if (!window.system_has_pseudo_consoles()) GTEST_SKIP() << "no pseudo console on this system";
+    ASSERT_TRUE(window.started()) << "the program did not start in a pseudo console";
     ASSERT_TRUE(window.ended(allowed)) << window.screen();
     EXPECT_EQ(window.exit_status(), 0u);
     ASSERT_TRUE(window.shows(texture_line, allowed)) << window.screen();
@@ -81,7 +83,8 @@ TEST_F(CfgraiseWindow, FromACommandPromptNothingIsAdded) {
     start_from("[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1024\r\n");
     own_console window("C:\\windows\\system32\\cmd.exe", "/c \"" + program(cfgraise) + "\" & echo ended",
                        environment());
-    if (!window.started()) GTEST_SKIP() << "no pseudo console on this system";
+    if (!window.system_has_pseudo_consoles()) GTEST_SKIP() << "no pseudo console on this system";
+    ASSERT_TRUE(window.started()) << "the program did not start in a pseudo console";
     ASSERT_TRUE(window.ended(allowed)) << window.screen();
     ASSERT_TRUE(window.shows("ended", allowed)) << window.screen();
     EXPECT_EQ(window.exit_status(), 0u);
