@@ -247,6 +247,15 @@ struct runner {
             SetDllDirectoryA(argument.empty() ? nullptr : folder.c_str());
             return true;
         }
+        if (command == "env") {
+            // Read by a stand-in library when the module calls it
+            // (SIMCONNECT_OPEN_RESULT), so one scenario can vary it.
+            const auto [name, value] = split_first_word(argument);
+            if (name.empty()) return fail("env NAME [VALUE]");
+            const std::string variable(name), setting(value);
+            SetEnvironmentVariableA(variable.c_str(), value.empty() ? nullptr : setting.c_str());
+            return true;
+        }
         if (command == "force_unload") return force_unload(argument);
         if (command == "hold") return hold(argument);
         if (command == "initialize") return callback(PANEL_SERVICE_PRE_INITIALIZE, argument);
