@@ -236,94 +236,134 @@ struct runner {
         return true;
     }
 
-    bool run(const scenario_line& line) {
-        const std::string_view command = line.command;
-        const std::string_view argument = line.argument;
-        if (command == "load") return load(argument, false);
-        if (command == "try_load") return load(argument, true);
-        if (command == "unload") return unload();
-        if (command == "dll_dir") {
-            const std::string folder = argument.empty() ? std::string() : resolve_path(argument);
-            SetDllDirectoryA(argument.empty() ? nullptr : folder.c_str());
-            return true;
-        }
-        if (command == "env") {
-            // Read by a stand-in library when the module calls it
-            // (SIMCONNECT_OPEN_RESULT), so one scenario can vary it.
-            const auto [name, value] = split_first_word(argument);
-            if (name.empty()) return fail("env NAME [VALUE]");
-            const std::string variable(name), setting(value);
-            SetEnvironmentVariableA(variable.c_str(), value.empty() ? nullptr : setting.c_str());
-            return true;
-        }
-        if (command == "force_unload") return force_unload(argument);
-        if (command == "hold") return hold(argument);
-        if (command == "initialize") return callback(PANEL_SERVICE_PRE_INITIALIZE, argument);
-        if (command == "kill") return callback(PANEL_SERVICE_PRE_KILL, argument);
-        if (command == "update") {
-            std::int64_t times = 1;
-            if (!argument.empty() && !parse_number(argument, times)) return false;
-            for (std::int64_t i = 0; i < times; ++i)
-                if (!callback(PANEL_SERVICE_PRE_UPDATE, {})) return false;
-            return true;
-        }
-        if (command == "service") {
-            const auto [id_text, extra_text] = split_first_word(argument);
-            std::int64_t id = 0;
-            if (!parse_number(id_text, id)) return false;
-            return callback(static_cast<std::int32_t>(id), extra_text);
-        }
-        if (command == "header") return header_routine(argument);
-        if (command == "set") return set_variable(argument);
-        if (command == "xml") {
-            const std::string code(argument);
-            if (!evaluate_calculator_code(code.c_str(), nullptr, nullptr))
-                return fail("calculator code the bench does not know: " + code);
-            return true;
-        }
-        if (command == "show") {
-            std::printf("  %s = %s\n", line.argument.c_str(),
-                        format_value(variable_value_by_name(argument)).text);
-            return true;
-        }
-        if (command == "wait") {
-            // Time for the sound player's own thread: what it plays is judged
-            // from the sound, never from this time.
-            std::int64_t ms = 0;
-            if (!parse_number(argument, ms) || ms < 0) return fail("wait MILLISECONDS");
+    bool set_dll_folder(std::string_view argument) {
+        const std::string folder = argument.empty() ? std::string() : resolve_path(argument);
+        SetDllDirectoryA(argument.empty() ? nullptr : folder.c_str());
+        return true;
+    }
+
+    // Read by a stand-in library when the module calls it
+    // (SIMCONNECT_OPEN_RESULT), so one scenario can vary it.
+    bool set_environment(std::string_view argument) {
+        const auto [name, value] = split_first_word(argument);
+        if (name.empty()) return fail("env NAME [VALUE]");
+        const std::string variable(name), setting(value);
+        SetEnvironmentVariableA(variable.c_str(), value.empty() ? nullptr : setting.c_str());
+        return true;
+    }
+
+    bool load_module(std::string_view argument) { return load(argument, false); }
+    bool try_load_module(std::string_view argument) { return load(argument, true); }
+    bool unload_module(std::string_view) { return unload(); }
+    bool initialize(std::string_view argument) { return callback(PANEL_SERVICE_PRE_INITIALIZE, argument); }
+    bool kill(std::string_view argument) { return callback(PANEL_SERVICE_PRE_KILL, argument); }
+
+    bool update(std::string_view argument) {
+        std::int64_t times = 1;
+        if (!argument.empty() && !parse_number(argument, times)) return false;
+        for (std::int64_t i = 0; i < times; ++i)
+            if (!callback(PANEL_SERVICE_PRE_UPDATE, {})) return false;
+        return true;
+    }
+
+    bool service(std::string_view argument) {
+        const auto [id_text, extra_text] = split_first_word(argument);
+        std::int64_t id = 0;
+        if (!parse_number(id_text, id)) return false;
+        return callback(static_cast<std::int32_t>(id), extra_text);
+    }
+
+    bool run_xml(std::string_view argument) {
+        const std::string code(argument);
+        if (!evaluate_calculator_code(code.c_str(), nullptr, nullptr))
+            return fail("calculator code the bench does not know: " + code);
+        return true;
+    }
+
+    bool show(std::string_view argument) {
+        std::printf("  %s = %s\n", std::string(argument).c_str(), format_value(variable_value_by_name(argument)).text);
+        return true;
+    }
+
+    // Time for the sound player's own thread: what it plays is judged from
+    // the sound, never from this time.
+    bool wait(std::string_view argument) {
+        std::int64_t ms = 0;
+        if (!parse_number(argument, ms) || ms < 0) return fail("wait MILLISECONDS");
+        Sleep(static_cast<DWORD>(ms));
+        return true;
+    }
+
+    // Time for sound to be heard: where a capture of the device is named, so
+    // many milliseconds of its frames, at whatever pace the mixer runs;
+    // elsewhere (the loopback on Windows) a wait.
+    bool heard(std::string_view argument) {
+        std::int64_t ms = 0;
+        if (!parse_number(argument, ms) || ms < 0) return fail("heard MILLISECONDS");
+        if (!capture_named()) {
             Sleep(static_cast<DWORD>(ms));
             return true;
         }
-        if (command == "heard") {
-            // Time for sound to be heard: where a capture of the device is
-            // named, so many milliseconds of its frames, at whatever pace the
-            // mixer runs; elsewhere (the loopback on Windows) a wait.
-            std::int64_t ms = 0;
-            if (!parse_number(argument, ms) || ms < 0) return fail("heard MILLISECONDS");
-            if (!capture_named()) {
-                Sleep(static_cast<DWORD>(ms));
-                return true;
-            }
-            const std::string failure = wait_heard(static_cast<unsigned>(ms));
-            return failure.empty() || fail("heard " + std::to_string(ms) + ": " + failure);
-        }
-        if (command == "note") {
-            std::printf("-- %s\n", line.argument.c_str());
-            return true;
-        }
-        if (command == "expect_var") return expect_variable(argument);
-        if (command == "expect") return check(expect_line(bench_log, argument));
-        if (command == "expect_next") return check(expect_next_line(bench_log, argument));
-        if (command == "expect_none") return check(expect_no_line(bench_log, argument));
-        if (command == "expect_count") return expect_count(argument);
-        if (command == "forget") {
-            trace_forget(bench_log, argument);
-            return true;
-        }
-        if (command == "print") return print_setting(argument);
-        return fail("unknown command: " + line.command);
+        const std::string failure = wait_heard(static_cast<unsigned>(ms));
+        return failure.empty() || fail("heard " + std::to_string(ms) + ": " + failure);
     }
+
+    bool note(std::string_view argument) {
+        std::printf("-- %s\n", std::string(argument).c_str());
+        return true;
+    }
+
+    bool expect(std::string_view argument) { return check(expect_line(bench_log, argument)); }
+    bool expect_next(std::string_view argument) { return check(expect_next_line(bench_log, argument)); }
+    bool expect_none(std::string_view argument) { return check(expect_no_line(bench_log, argument)); }
+
+    bool forget(std::string_view argument) {
+        trace_forget(bench_log, argument);
+        return true;
+    }
+
+    bool run(const scenario_line& line);
 };
+
+// The scenario language's commands (docs/test-bench.md).
+struct command {
+    std::string_view name;
+    bool (runner::*run)(std::string_view argument);
+};
+
+constexpr command commands[] = {
+    {"load", &runner::load_module},
+    {"try_load", &runner::try_load_module},
+    {"unload", &runner::unload_module},
+    {"dll_dir", &runner::set_dll_folder},
+    {"env", &runner::set_environment},
+    {"force_unload", &runner::force_unload},
+    {"hold", &runner::hold},
+    {"initialize", &runner::initialize},
+    {"kill", &runner::kill},
+    {"update", &runner::update},
+    {"service", &runner::service},
+    {"header", &runner::header_routine},
+    {"set", &runner::set_variable},
+    {"xml", &runner::run_xml},
+    {"show", &runner::show},
+    {"wait", &runner::wait},
+    {"heard", &runner::heard},
+    {"note", &runner::note},
+    {"expect_var", &runner::expect_variable},
+    {"expect", &runner::expect},
+    {"expect_next", &runner::expect_next},
+    {"expect_none", &runner::expect_none},
+    {"expect_count", &runner::expect_count},
+    {"forget", &runner::forget},
+    {"print", &runner::print_setting},
+};
+
+bool runner::run(const scenario_line& line) {
+    for (const command& c : commands)
+        if (c.name == line.command) return (this->*c.run)(line.argument);
+    return fail("unknown command: " + line.command);
+}
 
 }  // namespace
 
