@@ -1,5 +1,6 @@
 #include "own_console.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +26,7 @@ struct own_console_state {
     bool system_has_them = false;  // pseudo consoles, from Windows 10 1809 on
     PROCESS_INFORMATION process{};
     std::thread reader;
+    std::atomic<bool> done{false};  // the reader stops once nothing is left to read
     mutable std::mutex lock;
     mutable std::condition_variable grown;
     std::string text;
@@ -115,10 +117,21 @@ own_console::own_console(const std::string& program, const std::string& argument
         return;
     }
     own_console_state* state = state_.get();
+    // The reader only reads what the pipe holds: Wine's pseudo console does
+    // not always close the pipe when it is closed, and a read blocked on it
+    // would never return.
     state_->reader = std::thread([state] {
         char buffer[512];
-        DWORD got = 0;
-        while (ReadFile(state->screen, buffer, sizeof buffer, &got, nullptr) && got) {
+        for (;;) {
+            DWORD held = 0, got = 0;
+            if (!PeekNamedPipe(state->screen, nullptr, 0, nullptr, &held, nullptr)) return;  // closed
+            if (held == 0) {
+                if (state->done) return;
+                Sleep(5);
+                continue;
+            }
+            if (!ReadFile(state->screen, buffer, held < sizeof buffer ? held : sizeof buffer, &got, nullptr) || !got)
+                return;
             std::lock_guard<std::mutex> hold(state->lock);
             state->text.append(buffer, got);
             state->grown.notify_all();
@@ -134,8 +147,9 @@ own_console::~own_console() {
         CloseHandle(state_->process.hProcess);
         CloseHandle(state_->process.hThread);
     }
-    // Closing the console ends the screen's pipe, and with it the reader.
+    // The console's last frame is read before the reader stops.
     if (state_->console) state_->close_console(state_->console);
+    state_->done = true;
     if (state_->reader.joinable()) state_->reader.join();
     if (state_->keyboard) CloseHandle(state_->keyboard);
     if (state_->screen) CloseHandle(state_->screen);
