@@ -57,11 +57,15 @@ wine-prefix: deps
 	@mkdir -p $(PREFIX)
 	@$(WINE) wineboot -i >/dev/null 2>&1 || true
 
+# A test that hangs fails after TEST_TIMEOUT seconds, far beyond the
+# slowest test on a busy machine, instead of holding the run for good.
+TEST_TIMEOUT ?= 900
+
 test-native: native
-	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
 
 test-win32: win32 wine-prefix
-	cd $(WIN32) && ctest --output-on-failure -j $(JOBS); \
+	cd $(WIN32) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
 
 test: test-native test-win32 test-fuzz
