@@ -6,8 +6,6 @@
 // export, and none at all. Every call the player must receive, in order,
 // and the variables after each update come from the model of the module.
 //   random_sound_scenario SEED [UPDATES] > run.scenario
-#include <fcntl.h>
-#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "bench_value_text.h"
+#include "scenario_output.h"
 #include "sound_module_model.h"
 
 namespace {
@@ -107,16 +106,11 @@ struct generator {
 }  // namespace
 
 int main(int argc, char** argv) {
-    _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 2) {
         std::fputs("usage: random_sound_scenario SEED [UPDATES [OUT_FILE]]\n", stderr);
         return 2;
     }
-    // Into a file, where no shell is there to redirect the output.
-    if (argc > 3 && !std::freopen(argv[3], "wb", stdout)) {
-        std::fprintf(stderr, "cannot write %s\n", argv[3]);
-        return 2;
-    }
+    if (!write_scenario_to(argc > 3 ? argv[3] : nullptr)) return 2;
     const std::uint64_t seed = std::strtoull(argv[1], nullptr, 10);
     const int updates = argc > 2 ? std::atoi(argv[2]) : 1000;
     generator g(seed);
