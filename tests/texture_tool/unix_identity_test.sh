@@ -50,22 +50,26 @@ raise "$work/mode" as_root
 [ "$(stat -c %i "$fsx/fsx.CFG")" = "$inode" ] || fail "the file with mode 600 was replaced by another"
 [ "$(ls "$fsx")" = fsx.CFG ] || fail "left beside it: $(ls "$fsx")"
 
-# A folder that takes no new file, as a user without privileges.
-fsx=$(fresh folder)
+# A folder that takes no new file, as a user without privileges. The folder
+# lies where that user can reach it, which the build may not be.
+area=$(mktemp -d) || exit 1
+trap 'chmod -R u+w "$area"; rm -rf "$area"' EXIT
+chmod 755 "$area"
+mkdir -p "$area/folder/Microsoft/FSX"
+fsx=$area/folder/Microsoft/FSX
 printf '%s' "$before" >"$fsx/fsx.CFG"
 skipped=0
 if [ "$(id -u)" -eq 0 ]; then
   if id nobody >/dev/null 2>&1; then
-    chown -R nobody "$work/folder"
-    chmod 755 "$work" "$(dirname "$work")" 2>/dev/null
+    chown -R nobody "$area/folder"
   else
     skipped=1
   fi
 fi
 if [ $skipped = 0 ]; then
   chmod 555 "$fsx"
-  sh "$here/run_unprivileged.sh" "$work/unprivileged" "$program" "--tools=$tools" \
-     "--fixture=$(windows_path "$work/folder")" --gtest_filter=GivenFolder.* >"$work/last.log" 2>&1
+  sh "$here/run_unprivileged.sh" "$area/unprivileged" "$program" "--tools=$tools" \
+     "--fixture=$(windows_path "$area/folder")" --gtest_filter=GivenFolder.* >"$work/last.log" 2>&1
   status=$?
   chmod 755 "$fsx"
   case $status in
