@@ -37,10 +37,10 @@ std::string result_line(const file_result& result, std::string_view name) {
 
 // The file layer marks the failures that may leave the user's file other
 // than it was (file_replace.h); its own other refusals leave it as it was.
-failure_effect effect_of_failure(const tool_failure& failure, bool writing) {
-    if (failure.detail == failure_detail::former_text_elsewhere) return failure_effect::moved_aside;
-    if (failure.detail == failure_detail::written_in_part) return failure_effect::unknown;
-    const bool own_refusal = failure.kind != failure_kind::out_of_memory && failure.kind != failure_kind::runtime;
+failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool writing) {
+    if (detail == failure_detail::former_text_elsewhere) return failure_effect::moved_aside;
+    if (detail == failure_detail::written_in_part) return failure_effect::unknown;
+    const bool own_refusal = kind != failure_kind::out_of_memory && kind != failure_kind::runtime;
     return writing && !own_refusal ? failure_effect::unknown : failure_effect::untouched;
 }
 

@@ -33,9 +33,9 @@ enum class failure_effect : unsigned char {
     moved_aside,  // the report names the file that keeps its former text
 };
 
-// What a failure of the file layer, raised while the file was being
+// What a failure of this kind and detail, raised while the file was being
 // written or not, left of the file.
-failure_effect effect_of_failure(const tool_failure& failure, bool writing);
+failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool writing);
 
 // The closing lines, each ended by CR LF; name is the file's own name.
 std::string result_line(const file_result& result, std::string_view name);

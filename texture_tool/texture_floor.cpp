@@ -84,8 +84,6 @@ void raise_file(const std::string& path, file_ops& files, file_progress* progres
 
 namespace {
 
-void print_line(const std::string& line) { platform_write_output(line); }
-
 // Raises one file; in a window of the program's own, then says what
 // happened to it.
 void raise_and_tell(const std::string& path, bool window, file_progress& progress) {
@@ -97,7 +95,7 @@ void raise_and_tell(const std::string& path, bool window, file_progress& progres
     progress.name = file_name_of(path);
     raise_file(path, platform_file_ops(), &progress);
     try {
-        print_line(result_line(progress.result, progress.name));
+        platform_write_output(result_line(progress.result, progress.name));
     } catch (const std::bad_alloc&) {
         // The run itself is done; a failure now would misstate the file.
     }
@@ -131,23 +129,19 @@ void report_here(failure_kind kind, std::string message) {
     write_failure_report(failure, platform_write_output);
 }
 
-failure_effect effect_of(const file_progress& progress) {
-    return progress.writing ? failure_effect::unknown : failure_effect::untouched;
-}
-
 int run_texture_floor_to_end(std::int32_t floor, std::span<const char16_t* const> arguments, bool window,
                              failure_effect& effect, file_progress& progress) {
     try {
         raise_to_floor(floor, arguments, window, progress);
         return exit_completed;
     } catch (const tool_failure& failure) {
-        effect = effect_of_failure(failure, progress.writing);
+        effect = effect_of_failure(failure.kind, failure.detail, progress.writing);
         write_failure_report(failure, platform_write_output);
     } catch (const std::bad_alloc&) {
-        effect = effect_of(progress);
+        effect = effect_of_failure(failure_kind::out_of_memory, failure_detail::none, progress.writing);
         report_here(failure_kind::out_of_memory, "Out of memory");
     } catch (const std::exception& error) {
-        effect = effect_of(progress);
+        effect = effect_of_failure(failure_kind::runtime, failure_detail::none, progress.writing);
         try {
             report_here(failure_kind::runtime, error.what());
         } catch (const std::bad_alloc&) {

@@ -109,9 +109,7 @@ TEST(CfgraiseFailureEffect, OnlyTheFileLayersOwnRefusalsVouchForTheFile) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.message);
-        tool_failure failure{r.kind, r.message};
-        failure.detail = r.detail;
-        EXPECT_EQ(effect_of_failure(failure, r.writing), r.effect);
+        EXPECT_EQ(effect_of_failure(r.kind, r.detail, r.writing), r.effect);
     }
     static std::string written;
     const auto collect = [](std::string_view text) {
