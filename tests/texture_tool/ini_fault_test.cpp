@@ -28,6 +28,16 @@ protected:
     fault_plan plan;
     faulty_file_ops files{plan};
 
+    // The original, read with no fault planned; the plan then starts afresh
+    // for what follows.
+    ini_document read_original() {
+        write_bytes(path, original);
+        plan = {};
+        ini_document document = ini_open(path, files);
+        plan = {};
+        return document;
+    }
+
     std::optional<tool_failure> raise_to_2048(ini_document& document) {
         try {
             ini_write_int(document, "GRAPHICS", "TEXTURE_MAX_LOAD", 2048);
@@ -90,10 +100,7 @@ const fault_case fault_cases[] = {
 TEST_F(Faults, EachStepOfTheReplacementLeavesTheOriginalOrWritesInPlace) {
     for (const fault_case& c : fault_cases) {
         SCOPED_TRACE(c.what);
-        write_bytes(path, original);
-        plan = {};
-        ini_document document = ini_open(path, files);
-        plan = {};
+        ini_document document = read_original();
         plan.fail_at = c.step;
         plan.failing_call = c.call;
         plan.refuse_temporary = c.refuse_temporary;
@@ -139,10 +146,7 @@ TEST_F(Faults, AWriteInPlaceThatCannotBeUndoneIsReportedAsSuch) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        write_bytes(path, original);
-        plan = {};
-        ini_document document = ini_open(path, files);
-        plan = {};
+        ini_document document = read_original();
         plan.fail_at = r.step;
         plan.failing_call = r.first;
         plan.failing_calls = r.calls;
@@ -208,10 +212,7 @@ TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
     for (const hold_case& c : hold_cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& name : folder.names()) std::filesystem::remove(utf8_path(folder.path_of(name)));
-        write_bytes(path, original);
-        plan = {};
-        ini_document document = ini_open(path, files);
-        plan = {};
+        ini_document document = read_original();
         if (c.failing_replacements > 0) {
             plan.fail_at = file_step::replace;
             plan.failing_calls = c.failing_replacements;
@@ -363,10 +364,7 @@ TEST_F(Faults, NewFileIsNotLeftWhenTheWriteFails) {
 TEST_F(Faults, FileChangedSinceItWasReadIsNotReplaced) {
     for (bool in_place : {false, true}) {
         SCOPED_TRACE(in_place ? "in place" : "through a temporary file");
-        write_bytes(path, original);
-        plan = {};
-        ini_document document = ini_open(path, files);
-        plan = {};
+        ini_document document = read_original();
         plan.changed_from_facts_call = 1;
         plan.refuse_temporary = in_place;
         const auto failure = raise_to_2048(document);
