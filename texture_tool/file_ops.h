@@ -5,9 +5,12 @@
 // wide_text.h describes them; the Win32 layer hands them to the wide calls.
 #pragma once
 
+#include "failure_cause.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class path_kind : unsigned char { absent, file, directory };
 
@@ -113,6 +116,12 @@ public:
     virtual void end_turn(file_id turn) = 0;
     virtual std::uint32_t process_number() = 0;
     virtual void pause(unsigned milliseconds) = 0;
+    // The files in the folder of path whose names begin with its own name
+    // and a ".", letter case ignored where the system ignores it, each as
+    // path followed by the rest of its name.
+    virtual std::vector<std::string> files_named_after(const std::string& path) = 0;
+    // Why the last open, create, write or move that failed was refused.
+    virtual failure_cause last_refusal() = 0;
 
 protected:
     // Nothing is deleted through the interface; a layer of static storage

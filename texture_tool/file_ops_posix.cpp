@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -16,6 +17,21 @@
 namespace {
 
 int fd(file_id file) { return static_cast<int>(file); }
+
+failure_cause cause_of(int error) {
+    switch (error) {
+        case EROFS: return failure_cause::read_only;
+        case ENOENT:
+        case ENOTDIR: return failure_cause::no_folder;
+        case EBUSY:
+        case ETXTBSY: return failure_cause::held;
+        case ENOSPC:
+        case EDQUOT: return failure_cause::disk_full;
+        case EACCES:
+        case EPERM: return failure_cause::access_denied;
+        default: return failure_cause::other;
+    }
+}
 
 class posix_files final : public file_ops {
 public:
@@ -28,21 +44,22 @@ public:
     // A directory opens for reading on POSIX; here it is no file, as on Windows.
     file_id open_read(const std::string& path) override {
         const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file < 0) return no_file;
+        if (file < 0) return refused(errno);
         struct stat status {};
         if (::fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
             ::close(file);
-            return no_file;
+            return refused(EISDIR);
         }
         return file;
     }
 
     file_id open_exclusive(const std::string& path) override {
         struct stat status {};
-        if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return no_file;
-        if ((status.st_mode & S_IWUSR) == 0) return no_file;
+        if (::stat(path.c_str(), &status) != 0) return refused(errno);
+        if (!S_ISREG(status.st_mode)) return refused(EISDIR);
+        if ((status.st_mode & S_IWUSR) == 0) return refused(EROFS);
         const int file = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        return file < 0 ? no_file : file;
+        return file < 0 ? refused(errno) : file;
     }
 
     // POSIX has no sharing modes to keep writers out: a plain read.
@@ -50,7 +67,7 @@ public:
 
     file_id create_new(const std::string& path) override {
         const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return file < 0 ? no_file : file;
+        return file < 0 ? refused(errno) : file;
     }
 
     std::int64_t read(file_id file, char* buffer, std::size_t size) override {
@@ -90,6 +107,7 @@ public:
         while (total < size) {
             const ssize_t put = ::pwrite(fd(file), bytes + total, size - total, static_cast<off_t>(offset + total));
             if (put < 0 && errno == EINTR) continue;
+            if (put < 0) last_ = cause_of(errno);
             if (put <= 0) break;
             total += static_cast<std::size_t>(put);
         }
@@ -97,10 +115,10 @@ public:
     }
 
     bool set_size(file_id file, std::uint64_t size) override {
-        return ::ftruncate(fd(file), static_cast<off_t>(size)) == 0;
+        return ::ftruncate(fd(file), static_cast<off_t>(size)) == 0 || note(errno);
     }
 
-    bool flush(file_id file) override { return ::fsync(fd(file)) == 0; }
+    bool flush(file_id file) override { return ::fsync(fd(file)) == 0 || note(errno); }
 
     bool close(file_id file) override { return ::close(fd(file)) == 0; }
 
@@ -133,7 +151,7 @@ public:
     }
 
     bool move(const std::string& from, const std::string& to) override {
-        return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+        return (::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0) || note(errno);
     }
 
     bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
@@ -149,6 +167,37 @@ public:
         while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
         }
     }
+
+    std::vector<std::string> files_named_after(const std::string& path) override {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+        const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+        std::vector<std::string> found;
+        DIR* listing = ::opendir(folder.c_str());
+        if (!listing) return found;
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() > prefix.size() && name.starts_with(prefix)) {
+                found.push_back(path + std::string(name.substr(prefix.size() - 1)));
+            }
+        }
+        ::closedir(listing);
+        return found;
+    }
+
+    failure_cause last_refusal() override { return last_; }
+
+private:
+    file_id refused(int error) {
+        last_ = cause_of(error);
+        return no_file;
+    }
+    bool note(int error) {
+        last_ = cause_of(error);
+        return false;
+    }
+
+    failure_cause last_ = failure_cause::other;
 };
 
 constinit posix_files posix_file_ops;

@@ -28,6 +28,12 @@ std::string narrow(std::wstring_view units) {
     return text_from_utf16(std::u16string(units.begin(), units.end()));
 }
 
+// The length of what follows the path's last separator.
+std::size_t file_name_length(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path.size() : path.size() - separator - 1;
+}
+
 static_assert(plain_path_limit == MAX_PATH);
 
 // A path as the wide calls take it (long_path.h), decided on its full form.
@@ -46,6 +52,29 @@ std::wstring system_path(const std::string& path) {
 
 DWORD attributes_of(const std::string& path) { return GetFileAttributesW(system_path(path).c_str()); }
 
+failure_cause cause_of(DWORD error) {
+    switch (error) {
+        case ERROR_WRITE_PROTECT: return failure_cause::read_only;
+        case ERROR_PATH_NOT_FOUND: return failure_cause::no_folder;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return failure_cause::held;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return failure_cause::disk_full;
+        case ERROR_ACCESS_DENIED: return failure_cause::access_denied;
+        default: return failure_cause::other;
+    }
+}
+
+// Why the last step that failed was refused: one layer, one thread.
+failure_cause last_refused = failure_cause::other;
+
+bool refused(failure_cause cause) {
+    last_refused = cause;
+    return false;
+}
+
+bool refused_now() { return refused(cause_of(GetLastError())); }
+
 // A refusal because another program has the file open is told apart, so
 // that it can be waited out.
 file_id open_existing(const std::string& path, DWORD access, DWORD sharing) {
@@ -53,6 +82,7 @@ file_id open_existing(const std::string& path, DWORD access, DWORD sharing) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return from_handle(file);
     const DWORD error = GetLastError();
+    refused(cause_of(error));
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? file_held : no_file;
 }
 
@@ -73,14 +103,54 @@ std::vector<char> security_of(const std::string& path) {
 // nobody waiting for long.
 constexpr DWORD turn_wait_ms = 10000;
 
-// "Local\cfgraise-turn-" and a 64-bit FNV-1a hash of the full path with
-// its ASCII letters in upper case (a mutex name takes no backslash).
-std::wstring turn_name(const std::wstring& full_path) {
-    std::uint64_t hash = 14695981039346656037u;
-    for (wchar_t unit : full_path) {
-        if (unit >= L'a' && unit <= L'z') unit = static_cast<wchar_t>(unit - L'a' + L'A');
-        hash = (hash ^ static_cast<std::uint16_t>(unit)) * 1099511628211u;
+// The path in full, its short names made long, without a "\\?\" prefix: one
+// form for every spelling of one file (relative, with "." or "..", 8.3
+// names, the long-path prefix). A file that is not there yet has its
+// folder's long form and its own name.
+std::wstring canonical_path(const std::string& path) {
+    const auto filled = [](auto call) {
+        std::wstring text(MAX_PATH, L'\0');
+        DWORD length = call(text);
+        if (length >= text.size()) {
+            text.resize(length);
+            length = call(text);
+        }
+        text.resize(length < text.size() ? length : 0);
+        return text;
+    };
+    const std::wstring given = system_path(path);
+    const std::wstring full = filled([&](std::wstring& out) {
+        return GetFullPathNameW(given.c_str(), static_cast<DWORD>(out.size()), out.data(), nullptr);
+    });
+    if (full.empty()) return given;
+    const auto long_form = [&](const std::wstring& name) {
+        return filled([&](std::wstring& out) {
+            return GetLongPathNameW(name.c_str(), out.data(), static_cast<DWORD>(out.size()));
+        });
+    };
+    std::wstring canonical = long_form(full);
+    if (canonical.empty()) {
+        const std::size_t separator = full.find_last_of(L"\\/");
+        const std::wstring folder =
+            separator == std::wstring::npos ? std::wstring() : long_form(full.substr(0, separator + 1));
+        canonical = folder.empty() ? full : folder + (folder.back() == L'\\' ? L"" : L"\\") + full.substr(separator + 1);
     }
+    if (canonical.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + canonical.substr(8);
+    if (canonical.starts_with(L"\\\\?\\")) return canonical.substr(4);
+    return canonical;
+}
+
+// "Local\cfgraise-turn-" and a 64-bit FNV-1a hash of the file's canonical
+// path in upper case, as the system compares names (a mutex name takes no
+// backslash).
+std::wstring turn_name(const std::string& path) {
+    std::wstring folded = canonical_path(path);
+    if (!folded.empty()) {
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, folded.c_str(), static_cast<int>(folded.size()),
+                     folded.data(), static_cast<int>(folded.size()));
+    }
+    std::uint64_t hash = 14695981039346656037u;
+    for (wchar_t unit : folded) hash = (hash ^ static_cast<std::uint16_t>(unit)) * 1099511628211u;
     std::wstring name = L"Local\\cfgraise-turn-";
     for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
     return name;
@@ -107,10 +177,9 @@ public:
     // holds however the file system maps it.
     file_id open_exclusive(const std::string& path) override {
         const DWORD attributes = attributes_of(path);
-        if (attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-            return no_file;
-        }
+        if (attributes == INVALID_FILE_ATTRIBUTES) return refused_now(), no_file;
+        if (attributes & FILE_ATTRIBUTE_READONLY) return refused(failure_cause::read_only), no_file;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return refused(failure_cause::other), no_file;
         return open_existing(path, GENERIC_READ | GENERIC_WRITE, 0);
     }
 
@@ -123,8 +192,10 @@ public:
     }
 
     file_id create_new(const std::string& path) override {
-        return from_handle(CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const file_id file = from_handle(CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file == no_file) refused_now();
+        return file;
     }
 
     std::int64_t read(file_id file, char* buffer, std::size_t size) override {
@@ -180,7 +251,8 @@ public:
             at.Offset = static_cast<DWORD>(offset + total);
             at.OffsetHigh = static_cast<DWORD>((offset + total) >> 32);
             DWORD put = 0;
-            if (!WriteFile(as_handle(file), bytes + total, ask, &put, &at) || put == 0) break;
+            if (!WriteFile(as_handle(file), bytes + total, ask, &put, &at)) refused_now();
+            if (put == 0) break;
             total += put;
         }
         return total;
@@ -189,10 +261,11 @@ public:
     bool set_size(file_id file, std::uint64_t size) override {
         LARGE_INTEGER end{};
         end.QuadPart = static_cast<LONGLONG>(size);
-        return SetFilePointerEx(as_handle(file), end, nullptr, FILE_BEGIN) && SetEndOfFile(as_handle(file));
+        return (SetFilePointerEx(as_handle(file), end, nullptr, FILE_BEGIN) && SetEndOfFile(as_handle(file))) ||
+               refused_now();
     }
 
-    bool flush(file_id file) override { return FlushFileBuffers(as_handle(file)) != 0; }
+    bool flush(file_id file) override { return FlushFileBuffers(as_handle(file)) != 0 || refused_now(); }
 
     bool close(file_id file) override { return CloseHandle(as_handle(file)) != 0; }
 
@@ -229,20 +302,21 @@ public:
     }
 
     bool move(const std::string& from, const std::string& to) override {
-        return MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        return MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0 ||
+               refused_now();
     }
 
     // DeleteFileW marks a file that another program holds with deletion shared;
     // it goes when the last handle closes.
     bool remove(const std::string& path) override { return DeleteFileW(system_path(path).c_str()) != 0; }
 
-    // A mutex named after the file's full path, letter case folded, is the
-    // turn: runs in one session that work on one file take turns, so that
-    // no run reads it while another replaces it (Wine's ReplaceFile leaves
-    // the name free between two renames). A run that ended without giving
+    // A mutex named after the file's canonical path, letter case folded, is
+    // the turn: runs in one session that work on one file take turns however
+    // they spell it, so that no run reads it while another replaces it
+    // (Wine's ReplaceFile leaves the name free between two renames). A run that ended without giving
     // its turn back leaves it abandoned, which the next run takes.
     file_id take_turn(const std::string& path) override {
-        const HANDLE turn = CreateMutexW(nullptr, FALSE, turn_name(system_path(path)).c_str());
+        const HANDLE turn = CreateMutexW(nullptr, FALSE, turn_name(path).c_str());
         if (!turn) return no_file;
         const DWORD waited = WaitForSingleObject(turn, turn_wait_ms);
         if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return from_handle(turn);
@@ -259,6 +333,26 @@ public:
     std::uint32_t process_number() override { return GetCurrentProcessId(); }
 
     void pause(unsigned milliseconds) override { Sleep(milliseconds); }
+
+    // The pattern's wildcard matches the rest of the name; the names come back
+    // as the system holds them, the part that path names as path spells it.
+    std::vector<std::string> files_named_after(const std::string& path) override {
+        std::vector<std::string> found;
+        const std::size_t own = file_name_length(path);
+        WIN32_FIND_DATAW entry{};
+        const HANDLE listing = FindFirstFileExW(system_path(path + ".*").c_str(), FindExInfoBasic, &entry,
+                                                FindExSearchNameMatch, nullptr, 0);
+        if (listing == INVALID_HANDLE_VALUE) return found;
+        do {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            const std::string name = narrow(entry.cFileName);
+            if (name.size() > own + 1 && name[own] == '.') found.push_back(path + name.substr(own));
+        } while (FindNextFileW(listing, &entry));
+        FindClose(listing);
+        return found;
+    }
+
+    failure_cause last_refusal() override { return last_refused; }
 };
 
 constinit win32_files win32_file_ops;

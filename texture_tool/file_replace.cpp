@@ -15,12 +15,12 @@ constexpr unsigned temporary_attempts = 16;
 // programs do with every new file: about two seconds in all.
 constexpr unsigned retry_pauses[] = {20, 50, 100, 200, 350, 500, 780};
 
-[[noreturn]] void cannot_open(const std::string& path) {
-    raise_failure(failure_kind::file_open, "Unable to open file \"" + path + "\"");
+[[noreturn]] void cannot_open(const std::string& path, failure_cause cause) {
+    raise_failure(failure_kind::file_open, "Unable to open file \"" + path + "\"", failure_detail::none, cause);
 }
 
-[[noreturn]] void cannot_create(const std::string& path) {
-    raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"");
+[[noreturn]] void cannot_create(const std::string& path, failure_cause cause) {
+    raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"", failure_detail::none, cause);
 }
 
 // The refusal of a file that another program wrote, replaced or created
@@ -29,8 +29,8 @@ constexpr unsigned retry_pauses[] = {20, 50, 100, 200, 350, 500, 780};
     raise_failure(failure_kind::file_create, "Unable to create file \"" + path + "\"", failure_detail::changed_meanwhile);
 }
 
-[[noreturn]] void write_error(failure_detail detail = failure_detail::none) {
-    raise_failure(failure_kind::stream_write, "Stream write error", detail);
+[[noreturn]] void write_error(failure_cause cause, failure_detail detail = failure_detail::none) {
+    raise_failure(failure_kind::stream_write, "Stream write error", detail, cause);
 }
 
 // True once attempt() succeeds, trying again after each pause.
@@ -113,13 +113,13 @@ file_origin look_at(file_ops& files, const std::string& path, bool final_path_kn
 file_id open_unchanged(file_ops& files, const std::string& target, const file_origin& origin,
                        const std::string& path, bool guarded = false) {
     const file_id file = open_patiently(files, guarded ? &file_ops::open_guard : &file_ops::open_exclusive, target);
-    if (file == no_file) cannot_create(path);
+    if (file == no_file) cannot_create(path, files.last_refusal());
     file_facts now;
     const bool told = files.facts(file, now);
     if (!told || !now.same_state(origin.facts)) {
         files.close(file);
         if (told) changed_meanwhile(path);
-        cannot_create(path);
+        cannot_create(path, failure_cause::other);
     }
     return file;
 }
@@ -196,21 +196,22 @@ void write_in_place(file_ops& files, const std::string& target, file_origin& ori
                     std::string_view bytes, const std::string& path) {
     scoped_file file(files, open_unchanged(files, target, origin, path));
     const std::optional<std::string> before = read_all(files, file.get(), origin.facts.size);
-    if (!before) cannot_create(path);
+    if (!before) cannot_create(path, failure_cause::other);
     const std::size_t common = std::min(bytes.size(), before->size());
     const bool written = write_all_at(files, file.get(), common, bytes.substr(common)) &&
                          write_all_at(files, file.get(), 0, bytes.substr(0, common)) &&
                          files.set_size(file.get(), bytes.size()) &&
                          files.flush(file.get());
     if (!written) {
+        const failure_cause cause = files.last_refusal();
         const bool rewritten = write_all_at(files, file.get(), 0, *before);
         const bool cut = files.set_size(file.get(), before->size());
         file_facts restored;
         const bool back = rewritten && cut && files.flush(file.get());
         if (back && files.facts(file.get(), restored)) origin.facts = restored;
-        write_error(back ? failure_detail::none : failure_detail::written_in_part);
+        write_error(cause, back ? failure_detail::none : failure_detail::written_in_part);
     }
-    if (!file.close()) write_error(failure_detail::written_in_part);
+    if (!file.close()) write_error(files.last_refusal(), failure_detail::written_in_part);
 }
 
 // ReplaceFile, tried again while another program holds one of the files
@@ -243,11 +244,15 @@ bool fill_new_file(file_ops& files, file_id created, const std::string& path, st
 // The replacement moved the user's file to the backup name and could not
 // put the new one at its name, and the old file cannot be moved back: the
 // new text goes to the name instead, so that the file is never missing, and
-// the report says where the old text is. Neither text is deleted while it
+// the report says where the old text is. Where the name is taken by then,
+// another program wrote the file in the gap: the report says so and calls
+// neither of this run's texts the file's. Neither text is deleted while it
 // is the only copy.
 [[noreturn]] void recover_from_backup(file_ops& files, const std::string& target, scoped_file& temporary,
                                       scoped_file& backup, std::string_view bytes, const std::string& path) {
-    std::string message = "Unable to create file \"" + path + "\"; its former text is kept in \"" + backup.path() + "\"";
+    const std::string start = "Unable to create file \"" + path + "\"";
+    const std::string former = backup.path();
+    std::string message = start + "; its former text is kept in \"" + former + "\"";
     backup.keep();
     const auto create_at_target = [&] {
         const file_id created = files.create_new(target);
@@ -256,8 +261,12 @@ bool fill_new_file(file_ops& files, file_id created, const std::string& path, st
     if (move_patiently(files, temporary.path(), target)) {
         temporary.keep();
     } else if (!create_at_target()) {
-        message += ", the new text in \"" + temporary.path() + "\"";
+        const std::string texts = "the text it held when this run read it is kept in \"" + former +
+                                  "\", the raised text in \"" + temporary.path() + "\"";
         temporary.keep();
+        message = files.probe(target) == path_kind::file
+                      ? start + "; another program wrote it meanwhile; " + texts
+                      : start + "; it is missing; " + texts;
     }
     raise_failure(failure_kind::file_create, std::move(message), failure_detail::former_text_elsewhere);
 }
@@ -276,7 +285,7 @@ bool replace_through_temporary(file_ops& files, const std::string& target,
     scoped_file temporary(files, created->second, std::move(created->first));
     if (!write_all_at(files, temporary.get(), 0, bytes) || !files.flush(temporary.get()) ||
         !temporary.close()) {
-        write_error();
+        write_error(files.last_refusal());
     }
     if (!files.adopt_protection(temporary.path(), target)) return false;
 
@@ -304,17 +313,18 @@ std::optional<std::string> read_whole_file(file_ops& files, const std::string& p
     const file_id opened = open_patiently(files, &file_ops::open_read, path);
     if (opened == no_file) {
         // Only a refusal needs telling from an absence.
-        if (files.probe(path) == path_kind::file) cannot_open(path);
+        const failure_cause cause = files.last_refusal();
+        if (files.probe(path) == path_kind::file) cannot_open(path, cause);
         return std::nullopt;
     }
     scoped_file file(files, opened);
     origin = {};
     origin.present = true;
-    if (!files.facts(file.get(), origin.facts)) cannot_open(path);
+    if (!files.facts(file.get(), origin.facts)) cannot_open(path, failure_cause::other);
     origin.final_path = files.final_path(file.get());
     if (origin.final_path.empty()) origin.final_path = path;
     std::optional<std::string> bytes = read_all(files, file.get(), origin.facts.size);
-    if (!bytes) cannot_open(path);
+    if (!bytes) cannot_open(path, failure_cause::other);
     return bytes;
 }
 
@@ -323,13 +333,14 @@ void write_whole_file(file_ops& files, const std::string& path, file_origin& ori
     if (!origin.present) {
         // Nothing to keep: the file is made at its name, and removed again
         // when it cannot be written whole.
-        if (path.empty()) cannot_create(path);
+        if (path.empty()) cannot_create(path, failure_cause::other);
         const file_id created = files.create_new(path);
         if (created == no_file) {
+            const failure_cause cause = files.last_refusal();
             if (files.probe(path) == path_kind::file) changed_meanwhile(path);
-            cannot_create(path);
+            cannot_create(path, cause);
         }
-        if (!fill_new_file(files, created, path, bytes)) write_error();
+        if (!fill_new_file(files, created, path, bytes)) write_error(files.last_refusal());
     } else {
         // A file that cannot be written, or has changed, is refused before
         // anything is made beside it.

@@ -13,3 +13,7 @@ std::string platform_environment_block();
 // Writes the text to standard output; false when it could not all be
 // written. Allocates nothing for ASCII text.
 bool platform_write_output(std::string_view text);
+
+// Writes a line of what the run found beside the file to standard error,
+// out of the way of what reads standard output; false when it could not.
+bool platform_write_notice(std::string_view text);

@@ -81,8 +81,9 @@ std::string platform_environment_block() {
 // On a console the text shows as it is; into a file or a pipe it goes in
 // the ANSI code page, byte for byte what a batch file that captures the
 // line has always read. A text that cannot be converted is not written.
-bool platform_write_output(std::string_view text) {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+bool write_text(HANDLE output, std::string_view text) {
     DWORD mode = 0;
     const bool console = GetConsoleMode(output, &mode) != 0;
     if (is_ascii(text)) return write_ascii(output, console, text);
@@ -97,3 +98,11 @@ bool platform_write_output(std::string_view text) {
         return false;
     }
 }
+
+}  // namespace
+
+bool platform_write_output(std::string_view text) { return write_text(GetStdHandle(STD_OUTPUT_HANDLE), text); }
+
+// The same form as standard output: a console shows it as it is, a file
+// takes it in the ANSI code page.
+bool platform_write_notice(std::string_view text) { return write_text(GetStdHandle(STD_ERROR_HANDLE), text); }

@@ -4,15 +4,19 @@
 #include "console_window.h"
 #include "environment_lookup.h"
 #include "failure_report.h"
+#include "leftovers.h"
 #include "process_calls.h"
 #include "code_addresses.h"
 #include "tool_failure.h"
 #include "parse_int32.h"
 #include "wide_text.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 std::int32_t MIN;
 ini_document CFG;
@@ -36,15 +40,72 @@ void print_file_line(std::string_view shown) {
 // The turn is given back on every way out.
 class turn_on_file {
 public:
-    turn_on_file(file_ops& files, const std::string& path) : files_(files), turn_(files.take_turn(path)) {}
+    turn_on_file(file_ops& files, const std::string& path)
+        : files_(files), path_(path), turn_(files.take_turn(path)) {}
     turn_on_file(const turn_on_file&) = delete;
     turn_on_file& operator=(const turn_on_file&) = delete;
     ~turn_on_file() { files_.end_turn(turn_); }
 
+    bool held() const { return turn_ != no_file; }
+    // Waits for the turn once more, after a wait that ran out.
+    void wait_again() {
+        if (!held()) turn_ = files_.take_turn(path_);
+    }
+
 private:
     file_ops& files_;
+    const std::string& path_;
     file_id turn_;
 };
+
+void tell(const std::string& line) {
+    // A line that does not get through changes nothing of the run.
+    platform_write_notice(line);
+}
+
+std::string listed(const std::vector<leftover>& found) {
+    std::string list;
+    for (const leftover& item : found) {
+        if (!holds_own_text(item)) continue;
+        list += list.empty() ? "" : ", ";
+        list += leftover_summary(item);
+    }
+    return list;
+}
+
+// With the file missing, puts back the whole text that an earlier run cut
+// off left of it; true when there is a file at the path again. Where the
+// leftovers hold texts and none of them is surely the whole one, nothing
+// is made in their stead: a bare file would hide them.
+bool restore_from_leftovers(file_ops& files, const std::string& path) {
+    const std::vector<leftover> found = find_leftovers(files, path, std::nullopt);
+    if (std::none_of(found.begin(), found.end(), holds_own_text)) return false;
+    const std::optional<std::size_t> chosen = text_to_restore(found);
+    const std::string start = "Unable to create file \"" + path + "\": it is missing";
+    if (!chosen) {
+        raise_failure(failure_kind::file_create, start + ", and earlier runs left " + listed(found),
+                      failure_detail::none, failure_cause::leftovers);
+    }
+    const leftover& restored = found[*chosen];
+    if (!files.move(restored.path, path)) {
+        const failure_cause cause = files.last_refusal();
+        if (files.probe(path) == path_kind::file) return true;  // another program made it meanwhile
+        raise_failure(failure_kind::file_create, start + ", and " + leftover_summary(restored) + " cannot be put back",
+                      failure_detail::none, cause);
+    }
+    tell(leftover_line(restored, leftover_fate::restored, file_name_of(path)));
+    return true;
+}
+
+// After a completed run: what earlier runs left beside the file is told,
+// and what cannot be the only copy of anything (an empty file, a copy of
+// the file as it is now) is removed.
+void tidy_leftovers(file_ops& files, const std::string& path) {
+    for (const leftover& item : find_leftovers(files, path, std::string_view(CFG.text))) {
+        const bool removed = !holds_own_text(item) && files.remove(item.path);
+        tell(leftover_line(item, removed ? leftover_fate::removed : leftover_fate::kept, file_name_of(path)));
+    }
+}
 
 entry_reading read_entry(const ini_document& document) {
     if (!ini_file_found(document)) return entry_reading::no_file;
@@ -59,18 +120,27 @@ entry_reading read_entry(const ini_document& document) {
 }  // namespace
 
 void raise_file(const std::string& path, file_ops& files, file_progress* progress) {
-    const turn_on_file turn(files, path);
+    turn_on_file turn(files, path);
     CFG = ini_open(path, files);
+    if (!ini_file_found(CFG) && !turn.held()) {
+        // Another run may be between the two steps of its replacement.
+        turn.wait_again();
+        CFG = ini_open(path, files);
+    }
+    if (!ini_file_found(CFG)) {
+        if (progress) progress->result.reading = entry_reading::no_file;
+        if (restore_from_leftovers(files, path)) CFG = ini_open(path, files);
+    }
     const bool found = ini_file_found(CFG);
     for (int decided = 1;; ++decided) {
         WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
         if (progress) progress->result = {read_entry(CFG), WERT, MIN, false};
-        if (WERT >= MIN) return;
+        if (WERT >= MIN) break;
         try {
             if (progress) progress->writing = true;
             ini_write_int(CFG, graphics_section, texture_entry, MIN);
             if (progress) progress->writing = false, progress->result.raised = true;
-            return;
+            break;
         } catch (const tool_failure& failure) {
             if (failure.detail != failure_detail::changed_meanwhile || decided == decisions_per_file) throw;
             if (progress) progress->writing = false;
@@ -80,6 +150,7 @@ void raise_file(const std::string& path, file_ops& files, file_progress* progres
             if (found && !ini_file_found(CFG)) throw;
         }
     }
+    tidy_leftovers(files, path);
 }
 
 namespace {

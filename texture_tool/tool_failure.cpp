@@ -17,9 +17,11 @@ std::string_view failure_kind_name(failure_kind kind) {
 
 // Not inlined, so that the frame skipped below is this one and the first
 // address is the point in the caller where the failure arose.
-[[gnu::noinline]] void raise_failure(failure_kind kind, std::string message, failure_detail detail) {
+[[gnu::noinline]] void raise_failure(failure_kind kind, std::string message, failure_detail detail,
+                                     failure_cause cause) {
     tool_failure failure{kind, std::move(message)};
     failure.detail = detail;
+    failure.cause = cause;
     failure.address_count =
         capture_code_addresses(failure.addresses.data(), failure.addresses.size());
     throw failure;

@@ -1,7 +1,9 @@
 // The error every failure of the texture tool raises. It carries its kind,
 // its message and the code addresses of the place it was raised from, for
-// the failure report. Nothing inside the tool catches it.
+// the failure report, and what it means for the file and the pilot.
 #pragma once
+
+#include "failure_cause.h"
 
 #include <array>
 #include <cstddef>
@@ -43,7 +45,9 @@ struct tool_failure {
     std::array<std::uintptr_t, 32> addresses{};
     std::size_t address_count = 0;
     failure_detail detail = failure_detail::none;
+    failure_cause cause = failure_cause::other;
 };
 
 // Throws a tool_failure whose first address is the caller's return point.
-[[noreturn]] void raise_failure(failure_kind kind, std::string message, failure_detail detail = failure_detail::none);
+[[noreturn]] void raise_failure(failure_kind kind, std::string message, failure_detail detail = failure_detail::none,
+                                failure_cause cause = failure_cause::other);

@@ -7,7 +7,10 @@ void faulty_file_ops::note(const char* what, const std::string& path) {
 }
 
 // Counts an operation that can fail; true when it is the one to fail.
-bool faulty_file_ops::operation_fails() { return plan_.operations++ == plan_.fail_operation; }
+bool faulty_file_ops::operation_fails() {
+    plan_.last_injected = plan_.operations++ == plan_.fail_operation;
+    return plan_.last_injected;
+}
 
 // Counts the call of step; true when it is the one to fail.
 bool faulty_file_ops::step_fails(file_step step) {
@@ -22,7 +25,12 @@ bool faulty_file_ops::step_fails(file_step step) {
 // Counts the operation and the call of its step; true when either fails.
 bool faulty_file_ops::fails(file_step step) {
     const bool by_operation = operation_fails();
-    return step_fails(step) || by_operation;
+    plan_.last_injected = step_fails(step) || by_operation;
+    return plan_.last_injected;
+}
+
+failure_cause faulty_file_ops::last_refusal() {
+    return plan_.last_injected ? plan_.refusal : forwarding_file_ops::last_refusal();
 }
 
 file_id faulty_file_ops::refused_open() const { return plan_.failing_opens_held ? file_held : no_file; }
@@ -55,7 +63,7 @@ file_id faulty_file_ops::open_guard(const std::string& path) {
 file_id faulty_file_ops::create_new(const std::string& path) {
     note("create_new", path);
     if (fails(file_step::create_new)) return no_file;
-    if (plan_.refuse_temporary && path.ends_with(".tmp")) return no_file;
+    if (plan_.refuse_temporary && path.ends_with(".tmp")) return plan_.last_injected = true, no_file;
     plan_.written_file = forwarding_file_ops::create_new(path);
     plan_.bytes_written = 0;
     return plan_.written_file;

@@ -65,6 +65,9 @@ struct fault_plan {
     // The Windows error a failing replace gives (the one beneath is not
     // called); the files are left as that error says.
     std::uint32_t replace_error = 0;
+    // What a failure planted here gives as its cause (file_ops::last_refusal).
+    failure_cause refusal = failure_cause::other;
+    bool last_injected = false;  // the last call that could fail was made to
     // Pauses are logged and added up here, not waited.
     unsigned paused = 0;
     // Facts reported with a later write time than the file has, from the
@@ -102,6 +105,7 @@ public:
     bool move(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     void pause(unsigned milliseconds) override;
+    failure_cause last_refusal() override;
 
 private:
     file_ops& beneath() override { return *plan_.beneath; }

@@ -41,6 +41,10 @@ public:
     void end_turn(file_id turn) override { beneath().end_turn(turn); }
     std::uint32_t process_number() override { return beneath().process_number(); }
     void pause(unsigned milliseconds) override { beneath().pause(milliseconds); }
+    std::vector<std::string> files_named_after(const std::string& path) override {
+        return beneath().files_named_after(path);
+    }
+    failure_cause last_refusal() override { return beneath().last_refusal(); }
 
 protected:
     // The layer passed on to, asked at every operation.

@@ -16,6 +16,7 @@ file_id memory_files::open_read(const std::string& path) {
 }
 
 file_id memory_files::open_exclusive(const std::string& path) {
+    if (read_only.count(path)) refusal = failure_cause::read_only;
     if (!files.count(path) || read_only.count(path)) return no_file;
     open[next_handle] = {path, {}, 0, true};
     return next_handle++;
@@ -107,3 +108,13 @@ void memory_files::end_turn(file_id turn) { turns.erase(turn); }
 std::uint32_t memory_files::process_number() { return 0x1f4; }
 
 void memory_files::pause(unsigned) {}
+
+std::vector<std::string> memory_files::files_named_after(const std::string& path) {
+    std::vector<std::string> found;
+    for (auto at = files.upper_bound(path + "."); at != files.end() && at->first.starts_with(path + "."); ++at) {
+        found.push_back(at->first);
+    }
+    return found;
+}
+
+failure_cause memory_files::last_refusal() { return refusal; }

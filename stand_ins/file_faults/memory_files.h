@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "file_ops.h"
 
@@ -36,6 +37,9 @@ struct memory_files final : file_ops {
     void end_turn(file_id turn) override;
     std::uint32_t process_number() override;
     void pause(unsigned milliseconds) override;
+    std::vector<std::string> files_named_after(const std::string& path) override;
+    failure_cause last_refusal() override;
+    failure_cause refusal = failure_cause::other;  // what every refusal gives as its cause
 
     struct open_file {
         std::string path;

@@ -21,3 +21,8 @@ bool platform_write_output(std::string_view bytes) {
     process.output_size += put;
     return put == bytes.size();
 }
+
+bool platform_write_notice(std::string_view bytes) {
+    the_process().notices += bytes;
+    return true;
+}

@@ -14,6 +14,8 @@ struct process_stand_in {
     char output[8192];
     std::size_t output_size = 0;
 
+    std::string notices;  // what went to standard error
+
     std::string_view written() const { return {output, output_size}; }
 };
 

@@ -248,8 +248,13 @@ TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
         }
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind, failure_kind::file_create);
+        // Where neither text could be put at the name, the report says what
+        // is there now and which text is which.
         std::string message = "Unable to create file \"" + path + "\"; its former text is kept in \"" + old_file + "\"";
-        if (!new_file.empty()) message += ", the new text in \"" + new_file + "\"";
+        if (!new_file.empty()) {
+            message = "Unable to create file \"" + path + "\"; it is missing; the text it held when this run read it is kept in \"" +
+                      old_file + "\", the raised text in \"" + new_file + "\"";
+        }
         EXPECT_EQ(failure->message, message);
         EXPECT_EQ(failure->detail, failure_detail::former_text_elsewhere);
     }
