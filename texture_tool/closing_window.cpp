@@ -44,9 +44,16 @@ failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool 
     return writing && !own_refusal ? failure_effect::unknown : failure_effect::untouched;
 }
 
-void write_failure_line(failure_effect effect, std::string_view name, bool (*write)(std::string_view text)) {
+void write_failure_line(failure_effect effect, bool file_was_there, std::string_view name,
+                        bool (*write)(std::string_view text)) {
     switch (effect) {
         case failure_effect::untouched:
+            if (!file_was_there) {
+                write("There was no ");
+                write(name);
+                write(", and none was made.\r\n");
+                return;
+            }
             write(name);
             write(" was left as it was.\r\n");
             return;
@@ -58,6 +65,66 @@ void write_failure_line(failure_effect effect, std::string_view name, bool (*wri
         case failure_effect::moved_aside:
             write(name);
             write(" could not be replaced cleanly; the lines above say where its former text is.\r\n");
+            return;
+    }
+}
+
+failure_advice advice_for(failure_kind kind, failure_cause cause) {
+    if (kind == failure_kind::utf16_text) return failure_advice::utf16_text;
+    switch (cause) {
+        case failure_cause::read_only: return failure_advice::read_only;
+        case failure_cause::no_folder: return failure_advice::no_folder;
+        case failure_cause::held: return failure_advice::held;
+        case failure_cause::disk_full: return failure_advice::disk_full;
+        case failure_cause::access_denied: return failure_advice::access_denied;
+        case failure_cause::leftovers: return failure_advice::leftovers;
+        case failure_cause::other: break;
+    }
+    return failure_advice::other;
+}
+
+void write_advice_line(failure_advice advice, std::string_view name, bool (*write)(std::string_view text)) {
+    write("What to do: ");
+    switch (advice) {
+        case failure_advice::read_only:
+            write(name);
+            write(" is read-only. Right-click it in Explorer, choose Properties, clear Read-only, and run the "
+                  "program again.\r\n");
+            return;
+        case failure_advice::no_folder:
+            write("its folder is missing. Start FSX once and close it, so that it makes its folder and ");
+            write(name);
+            write(", then run the program again.\r\n");
+            return;
+        case failure_advice::utf16_text:
+            write("open ");
+            write(name);
+            write(" in Notepad, choose File, Save As, set Encoding to ANSI, save it, and run the program "
+                  "again.\r\n");
+            return;
+        case failure_advice::held:
+            write("another program has ");
+            write(name);
+            write(" open. Close FSX and any program showing the file, then run the program again.\r\n");
+            return;
+        case failure_advice::disk_full:
+            write("the disk is full. Free some space on it and run the program again.\r\n");
+            return;
+        case failure_advice::access_denied:
+            write("Windows refused access to ");
+            write(name);
+            write(". Run the program as the user whose settings these are (not as administrator).\r\n");
+            return;
+        case failure_advice::leftovers:
+            write(name);
+            write(" is missing. Open the files named above in Notepad, rename the whole one holding your "
+                  "settings to ");
+            write(name);
+            write(", and run the program again.\r\n");
+            return;
+        case failure_advice::other:
+            write("close FSX and run the program again; if the report comes back, see \"When it fails\" in "
+                  "the read-me.\r\n");
             return;
     }
 }

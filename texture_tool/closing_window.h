@@ -37,10 +37,28 @@ enum class failure_effect : unsigned char {
 // written or not, left of the file.
 failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool writing);
 
+// What the pilot can do about a failure, told by what the failure was.
+enum class failure_advice : unsigned char {
+    read_only,
+    no_folder,
+    utf16_text,
+    held,
+    disk_full,
+    access_denied,
+    leftovers,
+    other,
+};
+
+failure_advice advice_for(failure_kind kind, failure_cause cause);
+
 // The closing lines, each ended by CR LF; name is the file's own name.
 std::string result_line(const file_result& result, std::string_view name);
-// Written in parts, so that it needs no memory when memory has run out.
-void write_failure_line(failure_effect effect, std::string_view name, bool (*write)(std::string_view text));
+// What the failure left of the file; file_was_there tells a file left as it
+// was from none having been there. Then the line of what to do. Written in
+// parts, so that they need no memory when memory has run out.
+void write_failure_line(failure_effect effect, bool file_was_there, std::string_view name,
+                        bool (*write)(std::string_view text));
+void write_advice_line(failure_advice advice, std::string_view name, bool (*write)(std::string_view text));
 
 inline constexpr std::string_view closing_notice = "This window closes in a minute, or at any key.\r\n";
 inline constexpr std::uint32_t closing_wait_milliseconds = 60000;

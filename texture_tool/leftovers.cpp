@@ -109,7 +109,7 @@ std::string leftover_summary(const leftover& found) {
         case leftover_text::same_as_file: return quoted(found) + " (the same text as the file)";
         case leftover_text::whole: return quoted(found) + " (a whole text, " + bytes_of(found.size) + ")";
         case leftover_text::cut:
-            return quoted(found) + " (a text cut off in the middle of a line, " + bytes_of(found.size) + ")";
+            return quoted(found) + " (a text that ends in the middle of a line, " + bytes_of(found.size) + ")";
         case leftover_text::unreadable: return quoted(found) + " (cannot be read)";
     }
     return quoted(found);
@@ -131,7 +131,7 @@ std::string leftover_line(const leftover& found, leftover_fate fate, std::string
     switch (found.holds) {
         case leftover_text::whole: line += ", a whole text (" + bytes_of(found.size) + ") other than " + name + "'s"; break;
         case leftover_text::cut:
-            line += ", a text cut off in the middle of a line (" + bytes_of(found.size) + ")";
+            line += ", a text that ends in the middle of a line (" + bytes_of(found.size) + ")";
             break;
         case leftover_text::unreadable: line += ", which cannot be read"; break;
         case leftover_text::empty:

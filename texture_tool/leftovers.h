@@ -18,7 +18,7 @@ enum class leftover_text : unsigned char {
     empty,         // nothing in it
     same_as_file,  // byte for byte what the file holds now
     whole,         // a text that ends with a complete line
-    cut,           // it stops in the middle of a line: a write that was cut off
+    cut,           // it ends in the middle of a line, as a write that was cut off does
     unreadable,
 };
 

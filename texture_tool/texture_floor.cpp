@@ -100,8 +100,11 @@ bool restore_from_leftovers(file_ops& files, const std::string& path) {
 // After a completed run: what earlier runs left beside the file is told,
 // and what cannot be the only copy of anything (an empty file, a copy of
 // the file as it is now) is removed.
-void tidy_leftovers(file_ops& files, const std::string& path) {
-    for (const leftover& item : find_leftovers(files, path, std::string_view(CFG.text))) {
+void tidy_leftovers(file_ops& files, const std::string& path, bool written) {
+    // A document that was written holds its former text with the changed
+    // lines beside it: the file's bytes are what it renders.
+    const std::string current = written ? ini_render(CFG) : CFG.text;
+    for (const leftover& item : find_leftovers(files, path, std::string_view(current))) {
         const bool removed = !holds_own_text(item) && files.remove(item.path);
         tell(leftover_line(item, removed ? leftover_fate::removed : leftover_fate::kept, file_name_of(path)));
     }
@@ -132,6 +135,7 @@ void raise_file(const std::string& path, file_ops& files, file_progress* progres
         if (restore_from_leftovers(files, path)) CFG = ini_open(path, files);
     }
     const bool found = ini_file_found(CFG);
+    bool written = false;
     for (int decided = 1;; ++decided) {
         WERT = ini_read_int(CFG, graphics_section, texture_entry, 0);
         if (progress) progress->result = {read_entry(CFG), WERT, MIN, false};
@@ -139,6 +143,7 @@ void raise_file(const std::string& path, file_ops& files, file_progress* progres
         try {
             if (progress) progress->writing = true;
             ini_write_int(CFG, graphics_section, texture_entry, MIN);
+            written = true;
             if (progress) progress->writing = false, progress->result.raised = true;
             break;
         } catch (const tool_failure& failure) {
@@ -150,7 +155,7 @@ void raise_file(const std::string& path, file_ops& files, file_progress* progres
             if (found && !ini_file_found(CFG)) throw;
         }
     }
-    tidy_leftovers(files, path);
+    tidy_leftovers(files, path, written);
 }
 
 namespace {
@@ -200,13 +205,21 @@ void report_here(failure_kind kind, std::string message) {
     write_failure_report(failure, platform_write_output);
 }
 
+// What a failed run left, for the lines a window of the program's own shows.
+struct run_failure {
+    failure_effect effect = failure_effect::untouched;
+    failure_advice advice = failure_advice::other;
+};
+
 int run_texture_floor_to_end(std::int32_t floor, std::span<const char16_t* const> arguments, bool window,
-                             failure_effect& effect, file_progress& progress) {
+                             run_failure& failed, file_progress& progress) {
+    failure_effect& effect = failed.effect;
     try {
         raise_to_floor(floor, arguments, window, progress);
         return exit_completed;
     } catch (const tool_failure& failure) {
         effect = effect_of_failure(failure.kind, failure.detail, progress.writing);
+        failed.advice = advice_for(failure.kind, failure.cause);
         write_failure_report(failure, platform_write_output);
     } catch (const std::bad_alloc&) {
         effect = effect_of_failure(failure_kind::out_of_memory, failure_detail::none, progress.writing);
@@ -226,11 +239,15 @@ int run_texture_floor_to_end(std::int32_t floor, std::span<const char16_t* const
 
 int run_texture_floor(std::int32_t floor, std::span<const char16_t* const> arguments) {
     const bool window = console_window_of_own();
-    failure_effect effect = failure_effect::untouched;
+    run_failure failed;
     file_progress progress;
-    const int status = run_texture_floor_to_end(floor, arguments, window, effect, progress);
+    const int status = run_texture_floor_to_end(floor, arguments, window, failed, progress);
     if (!window) return status;
-    if (status == exit_failed) write_failure_line(effect, progress.name, platform_write_output);
+    if (status == exit_failed) {
+        const bool file_was_there = progress.result.reading != entry_reading::no_file;
+        write_failure_line(failed.effect, file_was_there, progress.name, platform_write_output);
+        write_advice_line(failed.advice, progress.name, platform_write_output);
+    }
     if (platform_input_is_console()) hold_window(platform_write_output);
     return status;
 }

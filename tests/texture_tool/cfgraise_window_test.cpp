@@ -21,6 +21,17 @@ constexpr std::uint32_t tool = 400;  // the program's process number
 
 const std::string notice = "This window closes in a minute, or at any key.\r\n";
 
+// The line of what to do, as the window shows it for fsx.CFG.
+std::string advice(failure_advice advice) {
+    static std::string written;
+    written.clear();
+    write_advice_line(advice, "fsx.CFG", [](std::string_view text) {
+        written += text;
+        return true;
+    });
+    return written;
+}
+
 class CfgraiseWindow : public tool_run {
 protected:
     void SetUp() override {
@@ -70,7 +81,8 @@ TEST_F(CfgraiseWindow, SaysAFailedRunLeftTheFileAsItWas) {
     EXPECT_EQ(run(2048), exit_failed);
     const std::string text = output();
     EXPECT_TRUE(text.starts_with(file_line() + "An unhandled exception occurred at $")) << text;
-    EXPECT_TRUE(text.ends_with("\r\n\r\nfsx.CFG was left as it was.\r\n" + notice)) << text;
+    EXPECT_TRUE(text.ends_with("\r\n\r\nfsx.CFG was left as it was.\r\n" + advice(failure_advice::utf16_text) + notice))
+        << text;
     EXPECT_EQ(read_bytes(cfg), utf16);
 
     // Out of memory from the start: the lines need none.
@@ -79,8 +91,76 @@ TEST_F(CfgraiseWindow, SaysAFailedRunLeftTheFileAsItWas) {
     const int status = run(2048);
     refuse_allocation = false;
     EXPECT_EQ(status, exit_failed);
-    EXPECT_TRUE(output().ends_with("\r\n\r\nfsx.CFG was left as it was.\r\n" + notice)) << output();
+    EXPECT_TRUE(output().ends_with("\r\n\r\nfsx.CFG was left as it was.\r\n" + advice(failure_advice::other) + notice))
+        << output();
     EXPECT_EQ(read_bytes(cfg), graphics("1024"));
+}
+
+// Each failure the program tells apart, made as a pilot meets it: the
+// closing line says what was there before and is there now, the next what
+// to do about it.
+TEST_F(CfgraiseWindow, EachFailureSaysWhatWasThereAndWhatToDo) {
+    struct row {
+        const char* what;
+        std::string before;  // empty: no file
+        std::string appdata;  // empty: the fixture's own
+        const char* left;
+        failure_advice advice;
+    };
+    const std::string raised_beside = "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n";
+    const row rows[] = {
+        {"a read-only file", graphics("1024"), "", "fsx.CFG was left as it was.", failure_advice::read_only},
+        {"the FSX folder missing", "", folder.path_of("none") + "/", "There was no fsx.CFG, and none was made.",
+         failure_advice::no_folder},
+        {"UTF-16 text", "\xFF\xFE[\0G\0"s, "", "fsx.CFG was left as it was.", failure_advice::utf16_text},
+        {"leftovers nobody can choose among", "", "", "There was no fsx.CFG, and none was made.",
+         failure_advice::leftovers},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const std::string& name : folder.names()) std::filesystem::remove(utf8_path(folder.path_of(name)));
+        if (!r.appdata.empty()) {
+            the_process().environment = "APPDATA=" + r.appdata + '\0';
+            cfg = r.appdata + "\\Microsoft\\FSX\\fsx.CFG";
+        }
+        if (!r.before.empty()) write_bytes(cfg, r.before);
+        if (r.advice == failure_advice::read_only) std::filesystem::permissions(utf8_path(cfg), std::filesystem::perms::owner_read);
+        if (r.advice == failure_advice::leftovers) {
+            write_bytes(cfg + ".fffff1.0.tmp", raised_beside);
+            write_bytes(cfg + ".fffff3.1.tmp", graphics("512"));
+        }
+        EXPECT_EQ(run(2048), exit_failed);
+        EXPECT_TRUE(output().ends_with("\r\n\r\n"s + r.left + "\r\n" + advice(r.advice) + notice)) << output();
+        if (!r.before.empty()) {
+            std::filesystem::permissions(utf8_path(cfg), std::filesystem::perms::owner_all);
+            EXPECT_EQ(read_bytes(cfg), r.before);
+        }
+        SetUp();
+        cfg = appdata + "\\Microsoft\\FSX\\fsx.CFG";
+    }
+}
+
+// What the window advises follows the failure's kind and cause, never its
+// message.
+TEST(CfgraiseFailureAdvice, FollowsTheKindAndTheCause) {
+    struct row {
+        failure_kind kind;
+        failure_cause cause;
+        failure_advice advice;
+    };
+    const row rows[] = {
+        {failure_kind::file_create, failure_cause::read_only, failure_advice::read_only},
+        {failure_kind::file_create, failure_cause::no_folder, failure_advice::no_folder},
+        {failure_kind::utf16_text, failure_cause::other, failure_advice::utf16_text},
+        {failure_kind::file_open, failure_cause::held, failure_advice::held},
+        {failure_kind::file_create, failure_cause::held, failure_advice::held},
+        {failure_kind::stream_write, failure_cause::disk_full, failure_advice::disk_full},
+        {failure_kind::file_open, failure_cause::access_denied, failure_advice::access_denied},
+        {failure_kind::file_create, failure_cause::leftovers, failure_advice::leftovers},
+        {failure_kind::stream_write, failure_cause::other, failure_advice::other},
+        {failure_kind::out_of_memory, failure_cause::other, failure_advice::other},
+    };
+    for (const row& r : rows) EXPECT_EQ(advice_for(r.kind, r.cause), r.advice);
 }
 
 TEST(CfgraiseFailureEffect, OnlyTheFileLayersOwnRefusalsVouchForTheFile) {
@@ -117,10 +197,10 @@ TEST(CfgraiseFailureEffect, OnlyTheFileLayersOwnRefusalsVouchForTheFile) {
         return true;
     };
     written.clear();
-    write_failure_line(failure_effect::unknown, "fsx.CFG", collect);
+    write_failure_line(failure_effect::unknown, true, "fsx.CFG", collect);
     EXPECT_EQ(written, "It is not known whether fsx.CFG was changed; run the program once more to see.\r\n");
     written.clear();
-    write_failure_line(failure_effect::moved_aside, "fsx.CFG", collect);
+    write_failure_line(failure_effect::moved_aside, true, "fsx.CFG", collect);
     EXPECT_EQ(written, "fsx.CFG could not be replaced cleanly; the lines above say where its former text is.\r\n");
 }
 
