@@ -3,9 +3,38 @@
 #include "console_window.h"
 #include "texture_floor.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
+
+// A line put together without allocating, written in one piece so that a
+// console shows it as one.
+class line_parts {
+public:
+    explicit line_parts(bool (*write)(std::string_view text)) : write_(write) {}
+    line_parts(const line_parts&) = delete;
+    line_parts& operator=(const line_parts&) = delete;
+    ~line_parts() { write_(std::string_view(text_, size_)); }
+    void operator()(std::string_view part) {
+        const std::size_t room = sizeof text_ - size_;
+        if (part.size() > room) {  // a name longer than any line: the part so far goes first
+            write_(std::string_view(text_, size_));
+            size_ = 0;
+            if (part.size() > sizeof text_) {
+                write_(part);
+                return;
+            }
+        }
+        std::copy(part.begin(), part.end(), text_ + size_);
+        size_ += part.size();
+    }
+
+private:
+    bool (*write_)(std::string_view text);
+    char text_[1024];
+    std::size_t size_ = 0;
+};
 
 std::string number(std::int32_t value) {
     char digits[12];
@@ -45,7 +74,8 @@ failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool 
 }
 
 void write_failure_line(failure_effect effect, bool file_was_there, std::string_view name,
-                        bool (*write)(std::string_view text)) {
+                        bool (*to)(std::string_view text)) {
+    line_parts write(to);
     switch (effect) {
         case failure_effect::untouched:
             if (!file_was_there) {
@@ -83,7 +113,8 @@ failure_advice advice_for(failure_kind kind, failure_cause cause) {
     return failure_advice::other;
 }
 
-void write_advice_line(failure_advice advice, std::string_view name, bool (*write)(std::string_view text)) {
+void write_advice_line(failure_advice advice, std::string_view name, bool (*to)(std::string_view text)) {
+    line_parts write(to);
     write("What to do: ");
     switch (advice) {
         case failure_advice::read_only:

@@ -42,13 +42,34 @@ TEST_F(CfgraiseWindow, ShowsWhatHappenedAndClosesAtAKey) {
          {"TEXTURE_MAX_LOAD was 1024 and is now 2048."}, "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n"},
         {"already", "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n", &cfgraise4k, 0,
          {"TEXTURE_MAX_LOAD is 4096 already; nothing was changed."}, nullptr},
-        {"failed", "\xFF\xFE[\0G\0", &cfgraise, 217,
-         {"An unhandled exception occurred at $", "fsx.CFG was left as it was."}, nullptr},
+        {"UTF-16 text", "\xFF\xFE[\0G\0", &cfgraise, 217,
+         {"An unhandled exception occurred at $", "fsx.CFG was left as it was.",
+          "What to do: open fsx.CFG in Notepad, choose File, Save As"},
+         nullptr},
+        {"read-only", "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1024\r\n", &cfgraise, 217,
+         {"An unhandled exception occurred at $", "fsx.CFG was left as it was.",
+          "What to do: fsx.CFG is read-only."},
+         nullptr},
+        {"the FSX folder missing", nullptr, &cfgraise, 217,
+         {"An unhandled exception occurred at $", "There was no fsx.CFG, and none was made.",
+          "What to do: its folder is missing. Start FSX once"},
+         nullptr},
+        {"leftovers nobody can choose among", nullptr, &cfgraise, 217,
+         {"earlier runs left", "There was no fsx.CFG, and none was made.",
+          "What to do: fsx.CFG is missing. Open the files named above"},
+         nullptr},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         start_from(r.before);
-        const std::string before = read_bytes(cfg);
+        const std::string what = r.what;
+        if (what == "read-only") SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_READONLY);
+        if (what == "the FSX folder missing") fs::remove_all(utf8_path(fsx_folder));
+        if (what.starts_with("leftovers")) {
+            write_bytes(cfg + ".fffff1.0.tmp", graphics("2048"));
+            write_bytes(cfg + ".fffff3.1.tmp", graphics("512"));
+        }
+        const std::string before = r.before ? read_bytes(cfg) : std::string();
         own_console window(program(*r.build), {}, environment());
         if (!window.system_has_pseudo_consoles()) GTEST_SKIP() << "no pseudo console on this system";
         ASSERT_TRUE(window.started()) << "the program did not start in a pseudo console";
@@ -61,7 +82,13 @@ TEST_F(CfgraiseWindow, ShowsWhatHappenedAndClosesAtAKey) {
         lines.insert(lines.end(), r.lines.begin(), r.lines.end());
         lines.push_back(notice);
         expect_in_order(window.screen(), lines);
-        EXPECT_EQ(read_bytes(cfg), r.after ? std::string(r.after) : before);
+        if (what == "read-only") SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (r.before) {
+            EXPECT_EQ(read_bytes(cfg), r.after ? std::string(r.after) : before);
+        } else {
+            EXPECT_FALSE(fs::exists(utf8_path(cfg)));
+        }
+        if (what == "the FSX folder missing") fs::create_directories(utf8_path(fsx_folder));
     }
 }
 

@@ -1,7 +1,7 @@
 // The turn that runs of the tool take on one file, through the platform's
 // file layer: a second taker waits until the first gives it back, one whose
 // holder ended without giving it back gets it at once, and the turn belongs
-// to the file whatever the letter case of its path. Natively the layer keeps
+// to the file however its path is spelled. Natively the layer keeps
 // no turns (the tool runs there in tests alone), and these checks skip.
 
 #include "file_ops.h"
@@ -11,7 +11,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include "wide_text.h"
+
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -36,8 +44,36 @@ protected:
     }
 };
 
+// Every spelling of the file that a command prompt, Explorer or a batch
+// file may hand the program: the same file, and so the same turn.
+std::vector<std::string> spellings_of(const std::string& path, const std::string& shouted) {
+    std::vector<std::string> spellings{path, shouted};
+#ifdef _WIN32
+    const std::size_t separator = path.find_last_of("\\/");
+    const std::string folder = path.substr(0, separator), name = path.substr(separator + 1);
+    spellings.push_back(folder + "\\.\\" + name);
+    spellings.push_back(folder + "\\sub\\..\\" + name);
+    spellings.push_back("\\\\?\\" + path);
+    spellings.push_back(".\\" + name);  // from the file's own folder
+    wchar_t short_form[MAX_PATH];
+    const std::u16string units = utf16_from_text(path);
+    const std::wstring wide(units.begin(), units.end());
+    const DWORD length = GetShortPathNameW(wide.c_str(), short_form, MAX_PATH);
+    if (length > 0 && length < MAX_PATH && std::wstring(short_form, length) != wide) {
+        spellings.push_back(text_from_utf16(std::u16string(short_form, short_form + length)));
+    }
+#endif
+    return spellings;
+}
+
 TEST_F(FileTurn, SecondTakerWaitsUntilTheFirstGivesItBack) {
-    for (const std::string& second_path : {path, shouted()}) {
+#ifdef _WIN32
+    write_bytes(path, "[GRAPHICS]\r\n");
+    std::filesystem::create_directory(utf8_path(folder.path_of("sub")));
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(folder.root());
+#endif
+    for (const std::string& second_path : spellings_of(path, shouted())) {
         SCOPED_TRACE(second_path);
         const file_id first = files.take_turn(path);
         ASSERT_NE(first, no_file);
@@ -59,6 +95,9 @@ TEST_F(FileTurn, SecondTakerWaitsUntilTheFirstGivesItBack) {
         EXPECT_TRUE(got);
         EXPECT_FALSE(got_while_held);
     }
+#ifdef _WIN32
+    std::filesystem::current_path(was);
+#endif
 }
 
 TEST_F(FileTurn, TurnOfAnEndedHolderOrOfAnotherFileIsHadAtOnce) {

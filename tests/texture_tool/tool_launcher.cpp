@@ -57,6 +57,7 @@ tool_run run_tool(const std::string& program, const launch_options& options) {
     start.environment = environment.c_str();
     start.suspended = true;
     start.output = options.broken_output ? child_output::unread_pipe : child_output::pipe;
+    start.errors_with_output = options.errors_with_output;
     child_process child(start);
     if (!child.started()) {
         SetLastError(child.start_error());

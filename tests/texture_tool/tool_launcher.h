@@ -17,6 +17,7 @@ struct launch_options {
     std::string current_folder;            // empty: the launcher's own
     std::string arguments;                 // after the program's name
     bool broken_output = false;            // standard output nobody reads
+    bool errors_with_output = false;       // standard error into the same pipe; else nowhere
     // Called with the process number while the program waits to start.
     std::function<void(unsigned long)> before_start;
 };
