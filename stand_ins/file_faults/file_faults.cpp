@@ -95,12 +95,13 @@ std::string faulty_file_ops::final_path(file_id file) {
 std::size_t faulty_file_ops::write_at(file_id file, std::uint64_t offset, const char* bytes, std::size_t size) {
     note("write_at");
     const bool cut = operation_fails();
-    if (step_fails(file_step::write_at)) return 0;
+    if (step_fails(file_step::write_at)) return plan_.last_injected = true, 0;
     std::size_t allowed = cut ? size / 2 : size;
     if (file == plan_.written_file && plan_.short_write_at != std::numeric_limits<std::size_t>::max()) {
         allowed = plan_.short_write_at > plan_.bytes_written
                       ? std::min(allowed, plan_.short_write_at - plan_.bytes_written)
                       : 0;
+        plan_.last_injected = plan_.last_injected || allowed < size;
     }
     const std::size_t put = allowed ? forwarding_file_ops::write_at(file, offset, bytes, allowed) : 0;
     if (file == plan_.written_file) plan_.bytes_written += put;

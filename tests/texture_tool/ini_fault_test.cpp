@@ -260,6 +260,77 @@ TEST_F(Faults, HoldsAndPartialReplacementsLeaveTheFileAtItsName) {
     }
 }
 
+// Another program saves the file in the gap that a replacement of two
+// renames leaves (as the simulator may while Wine's ReplaceFile works): the
+// report names what each file holds as it stands, and calls neither of the
+// run's own texts the file's.
+TEST_F(Faults, ASaveInTheReplacementsGapIsNamedAsAnotherProgramsSave) {
+    class save_in_the_gap final : public forwarding_file_ops {
+    public:
+        explicit save_in_the_gap(std::string rival) : rival_(std::move(rival)) {}
+        replace_result replace(const std::string& target, const std::string&, const std::string& backup) override {
+            std::filesystem::rename(utf8_path(target), utf8_path(backup));
+            write_bytes(target, rival_);
+            return replace_result::target_at_backup;
+        }
+        void pause(unsigned) override {}
+
+    private:
+        file_ops& beneath() override { return platform_file_ops(); }
+        std::string rival_;
+    };
+    const std::string saved = "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1024\r\n[Sim]\r\nSaved=now\r\n";
+    save_in_the_gap gap(saved);
+    write_bytes(path, original);
+    ini_document document = ini_open(path, gap);
+    const auto failure = raise_to_2048(document);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->detail, failure_detail::former_text_elsewhere);
+    EXPECT_EQ(read_bytes(path), saved);
+    std::string former, new_text;
+    for (const std::string& name : folder.names()) {
+        if (name == "fsx.CFG") continue;
+        (read_bytes(folder.path_of(name)) == original ? former : new_text) = folder.path_of(name);
+    }
+    ASSERT_FALSE(former.empty());
+    EXPECT_EQ(read_bytes(new_text), raised);
+    EXPECT_EQ(failure->message, "Unable to create file \"" + path +
+                                    "\"; another program wrote it meanwhile; the text it held when this run read it "
+                                    "is kept in \"" + former + "\", the raised text in \"" + new_text + "\"");
+}
+
+// The cause the file layer gives for a refused step travels with the
+// failure, for the line of what to do.
+TEST_F(Faults, TheRefusalsCauseTravelsWithTheFailure) {
+    struct row {
+        file_step step;
+        failure_cause cause;
+        failure_kind kind;
+    };
+    const row rows[] = {
+        {file_step::open_exclusive, failure_cause::read_only, failure_kind::file_create},
+        {file_step::open_exclusive, failure_cause::held, failure_kind::file_create},
+        {file_step::open_exclusive, failure_cause::access_denied, failure_kind::file_create},
+        {file_step::write_at, failure_cause::disk_full, failure_kind::stream_write},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.cause));
+        ini_document document = read_original();
+        plan.fail_at = r.step;
+        plan.failing_calls = 100;
+        plan.refusal = r.cause;
+        const auto failure = raise_to_2048(document);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, r.kind);
+        EXPECT_EQ(failure->cause, r.cause);
+    }
+    // A missing folder, as the system reports it.
+    ini_document document = ini_open(folder.path_of("none/fsx.CFG"), files);
+    const auto failure = raise_to_2048(document);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->cause, failure_cause::no_folder);
+}
+
 TEST_F(Faults, HoldIsWaitedOutForAboutTwoSeconds) {
     write_bytes(path, original);
     ini_document document = ini_open(path, files);
