@@ -1,7 +1,7 @@
 #include "closing_window.h"
 
 #include "console_window.h"
-#include "texture_floor.h"
+#include "fixed_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,15 +62,6 @@ std::string result_line(const file_result& result, std::string_view name) {
         case entry_reading::number: break;
     }
     return entry + " was " + number(result.value) + now;
-}
-
-// The file layer marks the failures that may leave the user's file other
-// than it was (file_replace.h); its own other refusals leave it as it was.
-failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool writing) {
-    if (detail == failure_detail::former_text_elsewhere) return failure_effect::moved_aside;
-    if (detail == failure_detail::written_in_part) return failure_effect::unknown;
-    const bool own_refusal = kind != failure_kind::out_of_memory && kind != failure_kind::runtime;
-    return writing && !own_refusal ? failure_effect::unknown : failure_effect::untouched;
 }
 
 void write_failure_line(failure_effect effect, bool file_was_there, std::string_view name,

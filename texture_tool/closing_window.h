@@ -6,6 +6,7 @@
 // stays the specified one, byte for byte.
 #pragma once
 
+#include "failure_effect.h"
 #include "tool_failure.h"
 
 #include <cstdint>
@@ -25,17 +26,6 @@ struct file_result {
     std::int32_t floor = 0;
     bool raised = false;     // the floor was written
 };
-
-// What a failure left of the file.
-enum class failure_effect : unsigned char {
-    untouched,    // the file is as it was
-    unknown,      // the failure came while the file was being written
-    moved_aside,  // the report names the file that keeps its former text
-};
-
-// What a failure of this kind and detail, raised while the file was being
-// written or not, left of the file.
-failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool writing);
 
 // What the pilot can do about a failure, told by what the failure was.
 enum class failure_advice : unsigned char {

@@ -1,5 +1,6 @@
 #include "file_replace.h"
 
+#include "failure_effect.h"
 #include "tool_failure.h"
 
 #include <algorithm>
@@ -350,4 +351,11 @@ void write_whole_file(file_ops& files, const std::string& path, file_origin& ori
         }
     }
     origin = look_at(files, origin.present ? origin.final_path : path, origin.present);
+}
+
+failure_effect effect_of_failure(failure_kind kind, failure_detail detail, bool writing) {
+    if (detail == failure_detail::former_text_elsewhere) return failure_effect::moved_aside;
+    if (detail == failure_detail::written_in_part) return failure_effect::unknown;
+    const bool own_refusal = kind != failure_kind::out_of_memory && kind != failure_kind::runtime;
+    return writing && !own_refusal ? failure_effect::unknown : failure_effect::untouched;
 }

@@ -3,18 +3,12 @@
 #pragma once
 
 #include "closing_window.h"
+#include "fixed_texts.h"
 #include "ini_document.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
-
-inline constexpr std::string_view console_prefix = "File: ";
-inline constexpr std::string_view environment_name = "APPDATA";
-inline constexpr std::string_view config_path_tail = "\\Microsoft\\FSX\\fsx.CFG";
-inline constexpr std::string_view graphics_section = "GRAPHICS";
-inline constexpr std::string_view texture_entry = "TEXTURE_MAX_LOAD";
 
 inline constexpr int exit_completed = 0;
 inline constexpr int exit_failed = 217;

@@ -2,7 +2,9 @@
 // for the Wine test of the real cfgraise.exe (2048) and cfgraise4k.exe
 // (4096): the entry GRAPHICS / TEXTURE_MAX_LOAD is raised to the floor when
 // it reads lower (a missing or unreadable value reads 0), and otherwise the
-// file is not written at all. The files are as a user may have written them,
+// file is not written at all. What a rewrite does to the rest of the file
+// (a note after the value, empty values, letter case, where a missing
+// entry or section goes, a missing file) the golden pairs state. The files are as a user may have written them,
 // so that any rewrite shows. No row differs between Windows and Wine.
 #pragma once
 
@@ -53,36 +55,12 @@ inline constexpr floor_rule_row floor_rule_rows[] = {
     {"quoted 4096",
      "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=\"4096\"\r\n",
      nullptr, nullptr},
-    {"a note after the value makes it no number",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096 ; note\r\n",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
     {"words read as no number",
      "[GRAPHICS]\n TEXTURE_MAX_LOAD = not a number\n",
      "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
      "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
-    {"an empty value",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=\r\n",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
-    {"lower-case names, LF lines and blanks",
-     "; fsx\n[Main]\n  User Objects=Airplane \n\n[graphics]\n texture_max_load = 1024\nTEXT_QUALITY=2\n",
-     "; fsx\r\n[Main]\r\nUser Objects=Airplane\r\n\r\n[graphics]\r\ntexture_max_load=2048\r\nTEXT_QUALITY=2\r\n",
-     "; fsx\r\n[Main]\r\nUser Objects=Airplane\r\n\r\n[graphics]\r\ntexture_max_load=4096\r\nTEXT_QUALITY=2\r\n"},
-    {"the section without the entry: it goes to the end of the first one",
-     "[GRAPHICS]\r\nA=1\r\n[Other]\r\nB=2\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n",
-     "[GRAPHICS]\r\nA=1\r\nTEXTURE_MAX_LOAD=2048\r\n\r\n[Other]\r\nB=2\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n",
-     "[GRAPHICS]\r\nA=1\r\nTEXTURE_MAX_LOAD=4096\r\n\r\n[Other]\r\nB=2\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1\r\n"},
-    {"no section: one is added at the end",
-     "[Main]\r\nA=1\r\n",
-     "[Main]\r\nA=1\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
-     "[Main]\r\nA=1\r\n\r\n[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
     {"an empty file gets the two lines",
      "",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
-     "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
-    {"no file: it is created with the two lines",
-     nullptr,
      "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=2048\r\n",
      "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=4096\r\n"},
 };
