@@ -8,6 +8,8 @@
 #   spellings  eight runs at once, each naming the file another way: every
 #              run ends 0, fsx.CFG is raised and nothing is left beside it.
 # Usage: cfgraise_campaign.sh PREFIX TOOLS_DIR kill|spellings ROUNDS [WORK_DIR]
+# KILL_WINDOW="FROM SPAN" sets where the kills fall, as parts of a run's
+# time (default "0.3 0.8"); "0.8 0.3" aims them at the replacement.
 set -u
 prefix=$1 tools=$2 mode=$3 rounds=$4 work=${5:-${TMPDIR:-/tmp}/cfgraise_campaign.$$}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,7 +72,8 @@ kill)
     fresh
     "$wine_run" "$prefix" "$tools/cfgraise.exe" "$(winpath "$cfg")" >/dev/null 2>&1 &
     victim=$!
-    delay=$(awk -v seed="$round$$" -v t="$took" 'BEGIN { srand(seed); printf "%.3f", (0.3 + rand() * 0.8) * t / 1000 }')
+    delay=$(awk -v seed="$round$$" -v t="$took" -v w="${KILL_WINDOW:-0.3 0.8}" \
+      'BEGIN { srand(seed); split(w, p, " "); printf "%.3f", (p[1] + rand() * p[2]) * t / 1000 }')
     sleep "$delay"
     kill -9 "$victim" 2>/dev/null
     wait "$victim" 2>/dev/null

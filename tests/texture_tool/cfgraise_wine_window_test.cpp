@@ -50,6 +50,10 @@ TEST_F(CfgraiseWindow, ShowsWhatHappenedAndClosesAtAKey) {
          {"An unhandled exception occurred at $", "fsx.CFG was left as it was.",
           "What to do: fsx.CFG is read-only."},
          nullptr},
+        {"held by another program", "[GRAPHICS]\r\nTEXTURE_MAX_LOAD=1024\r\n", &cfgraise, 217,
+         {"An unhandled exception occurred at $", "fsx.CFG was left as it was.",
+          "What to do: another program has fsx.CFG open."},
+         nullptr},
         {"the FSX folder missing", nullptr, &cfgraise, 217,
          {"An unhandled exception occurred at $", "There was no fsx.CFG, and none was made.",
           "What to do: its folder is missing. Start FSX once"},
@@ -70,6 +74,9 @@ TEST_F(CfgraiseWindow, ShowsWhatHappenedAndClosesAtAKey) {
             write_bytes(cfg + ".fffff3.1.tmp", graphics("512"));
         }
         const std::string before = r.before ? read_bytes(cfg) : std::string();
+        const HANDLE held = what.starts_with("held") ? CreateFileW(utf16_of(cfg).c_str(), GENERIC_READ, 0, nullptr,
+                                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                                     : INVALID_HANDLE_VALUE;
         own_console window(program(*r.build), {}, environment());
         if (!window.system_has_pseudo_consoles()) GTEST_SKIP() << "no pseudo console on this system";
         ASSERT_TRUE(window.started()) << "the program did not start in a pseudo console";
@@ -82,6 +89,7 @@ TEST_F(CfgraiseWindow, ShowsWhatHappenedAndClosesAtAKey) {
         lines.insert(lines.end(), r.lines.begin(), r.lines.end());
         lines.push_back(notice);
         expect_in_order(window.screen(), lines);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         if (what == "read-only") SetFileAttributesW(utf16_of(cfg).c_str(), FILE_ATTRIBUTE_NORMAL);
         if (r.before) {
             EXPECT_EQ(read_bytes(cfg), r.after ? std::string(r.after) : before);
