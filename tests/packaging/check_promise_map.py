@@ -25,9 +25,19 @@ def words(text):
     return " ".join(text.split())
 
 
+def literal_lists(cmake_text):
+    """The lists the file sets once, to plain words, and changes nowhere."""
+    sets = {}
+    for match in SET.finditer(cmake_text):
+        sets.setdefault(match.group(1), []).append(match.group(2).split())
+    return {name: values[0] for name, values in sets.items()
+            if len(values) == 1 and values[0] and all(re.fullmatch(NAME, value) for value in values[0])
+            and not re.search(r"list\(\s*\w+\s+" + name + r"\b", cmake_text)}
+
+
 def loop_values(cmake_text, variable):
     """The values a foreach gives the variable, where the file lists them."""
-    lists = {m.group(1): m.group(2).split() for m in SET.finditer(cmake_text)}
+    lists = literal_lists(cmake_text)
     for match in FOREACH.finditer(cmake_text):
         if match.group(1) != variable:
             continue
