@@ -3,7 +3,8 @@
 #   make release  the archives in dist/release, with SHA256SUMS
 #   make windows-kit  the Windows test kit, kit/windows-kit.zip
 #   make check-reproducible  two clean builds of HEAD give the same dist/
-#   make test   both builds, every native and Wine test
+#   make test   both builds, every native and Wine test, the fuzz targets briefly and
+#               the planted faults; its last line says whether all of it passed
 #   make demo   dist/, then the demonstration through the test bench
 #   make bench  benchmarks: the INI tools side by side, natively and under Wine, and the
 #               sound player under Wine beside XAudio2 itself (not part of test)
@@ -17,7 +18,8 @@ MAKEFLAGS += --no-print-directory
 WINE    := scripts/wine-run $(PREFIX)
 
 .PHONY: all deps native win32 win32-configure dist release check-reproducible test test-native \
-        test-win32 demo wine-prefix bench clean fuzz fuzz-build test-fuzz windows-kit
+        test-win32 demo wine-prefix bench clean fuzz fuzz-build test-fuzz test-fuzz-targets \
+        test-planted-faults windows-kit
 
 all: dist
 
@@ -68,7 +70,18 @@ test-win32: win32 wine-prefix
 	cd $(WIN32) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT); \
 	  status=$$?; WINEPREFIX=$(PREFIX) wineserver -k 2>/dev/null; exit $$status
 
-test: test-native test-win32 test-fuzz
+# Every part runs, also after one that failed; the last line says how all
+# of them went, and the status is non-zero when any failed.
+TEST_PARTS := native:test-native Wine:test-win32 fuzz:test-fuzz-targets planted_faults:test-planted-faults
+
+test:
+	@passed=""; failed=""; \
+	for part in $(TEST_PARTS); do \
+	  name=$$(echo "$${part%%:*}" | tr _ ' '); \
+	  if $(MAKE) $${part#*:}; then passed="$$passed, $$name"; else failed="$$failed, $$name"; fi; \
+	done; \
+	if [ -z "$$failed" ]; then echo "make test: all passed ($${passed#, })"; \
+	else echo "make test: FAILED: $${failed#, }; passed: $${passed#, }"; exit 1; fi
 
 # It builds dist/ and the prefix itself, so that their output goes to its log.
 demo:
@@ -102,8 +115,12 @@ fuzz-build: deps
 	cmake -S . -B $(FUZZ) -DFSX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZ) -j $(JOBS)
 
-test-fuzz: fuzz-build
+test-fuzz: test-fuzz-targets test-planted-faults
+
+test-fuzz-targets: fuzz-build
 	fuzz/run_targets $(FUZZ) $(FUZZ_SHORT_SECONDS)
+
+test-planted-faults: fuzz-build
 	fuzz/check_planted_faults $(FUZZ)/planted 60
 
 fuzz: fuzz-build

@@ -1,12 +1,14 @@
 #!/bin/sh
 # cfgraise on a sample fsx.CFG in a temporary folder, each run started as a
-# double-click starts it, alone in a console window of its own: cfgraise,
-# cfgraise again, cfgraise4k, then cfgraise on the file saved as UTF-16
-# text, which it refuses. Each run shows the window's screen as it stands
-# when the window waits for a key, the exit status once a key was pressed,
-# and the file's TEXTURE_MAX_LOAD line and time of last change before and
-# after; line ends are shown as <CR><LF>. The whole file after each run goes
-# to standard error (the demo's log).
+# double-click starts it, alone in a console window of its own, 80 columns
+# wide as on Windows 7: cfgraise, cfgraise again, cfgraise4k, then cfgraise
+# on the file saved as UTF-16 text, which it refuses. Each run shows the
+# window's screen as it stands when the window waits for a key (a failure
+# report's column of addresses counted, not shown), the exit status once a
+# key was pressed, and the file's TEXTURE_MAX_LOAD line and time of last
+# change before and after; line ends are shown as <CR><LF>. The whole
+# screen and the whole file after each run (as text, a UTF-16 one decoded)
+# go to standard error (the demo's log).
 # Usage: demo/cfgraise.sh BUILD_DIR WINE_PREFIX
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,11 +38,20 @@ sample 1024 > "$cfg"
 
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 appdata=$(windows_path "$work")
+utf16() { [ "$(head -c 2 "$cfg" | od -An -tx1 | tr -d ' ')" = fffe ]; }
 # The file's text as UTF-8, whether it is UTF-16 (its mark first) or not.
 text() {
-  if [ "$(head -c 2 "$cfg" | od -An -tx1 | tr -d ' ')" = fffe ]; then iconv -f UTF-16 -t UTF-8 "$cfg"; else cat "$cfg"; fi
+  if utf16; then iconv -f UTF-16 -t UTF-8 "$cfg"; else cat "$cfg"; fi
 }
 marked() { sed -e 's/\r$/<CR>/' -e 's/$/<LF>/'; }
+# The screen as shown: each line behind a bar, a run of the failure report's
+# addresses ("  $0040B976") as one line that counts them.
+window() {
+  awk '/^ *\$[0-9A-F]+$/ { addresses++; next }
+       addresses { printf "  |   (%d addresses, in the log)\n", addresses; addresses = 0 }
+       { print ($0 == "" ? "  |" : "  | " $0) }
+       END { if (addresses) printf "  |   (%d addresses, in the log)\n", addresses }'
+}
 texture_line() { text | grep -i '^[[:space:]]*texture_max_load' | marked; }
 changed() { stat -c %y "$cfg" | cut -c12-26; }
 
@@ -58,16 +69,18 @@ run() {
   printf '$ double-click %s    (APPDATA=%s)\n' "$1" "$appdata"
   set -- "$1" "${2:-}"
   status=0
-  "$root/scripts/wine-run" "$prefix" "$host" "APPDATA=$appdata" "$notice" "$(windows_path "$dist/$1")" \
+  "$root/scripts/wine-run" "$prefix" "$host" --columns=80 "APPDATA=$appdata" "$notice" "$(windows_path "$dist/$1")" \
     > "$work/screen" || status=$?
+  echo "the window's screen after $1:" >&2
+  cat "$work/screen" >&2
   echo "  the window, waiting for a key:"
-  sed -e 's/^./  | &/' -e 's/^$/  |/' "$work/screen"
+  window < "$work/screen"
   echo "  a key pressed; exit status $status"
   echo "  TEXTURE_MAX_LOAD line   before: $before_line"
   echo "                          after:  $(texture_line)"
   echo "  fsx.CFG last changed    before: $before_time   after: $(changed)"
-  echo "fsx.CFG after $1:" >&2
-  marked < "$cfg" >&2
+  if utf16; then echo "fsx.CFG after $1 (UTF-16, shown decoded):" >&2; else echo "fsx.CFG after $1:" >&2; fi
+  text | marked >&2
   # The window's closing line, the one above the notice.
   said=$(grep -B 1 -xF "$notice" "$work/screen" | head -n 1)
   quotes="$quotes

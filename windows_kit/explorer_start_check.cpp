@@ -4,7 +4,7 @@
 // (started so) wait for a key before the window closes.
 //   explorer_start_check KIT_FOLDER WORK_FOLDER
 // Wine's cmd has no %cmdcmdline%, by which a batch file tells how it was
-// started: there the wait is skipped.
+// started: the wait's row is marked todo_wine.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -20,12 +20,30 @@
 
 namespace {
 
-constexpr int skipped = 77;
-
 int failed(const char* what, DWORD error = GetLastError()) {
     std::printf("FAILED: %s (error %lu)\n", what, error);
     return 1;
 }
+
+struct run {
+    std::string output;
+    DWORD status;
+};
+
+struct row {
+    const char* what;
+    bool (*holds)(const run&);
+    const char* todo_wine;  // what Wine does instead, where it differs
+};
+
+constexpr row rows[] = {
+    {"it says to unpack the whole archive",
+     [](const run& r) { return r.output.find("unpack the whole archive first") != std::string::npos; }, nullptr},
+    {"it ends with exit status 2", [](const run& r) { return r.status == 2; }, nullptr},
+    {"started as Explorer starts it, it waits for a key before its window closes",
+     [](const run& r) { return r.output.find("Press a key to close this window.") != std::string::npos; },
+     "has no %cmdcmdline% in its cmd, by which run-tests.cmd sees how it was started"},
+};
 
 }  // namespace
 
@@ -54,19 +72,10 @@ int wmain(int argc, wchar_t** argv) {
     if (!child.started()) return failed("cannot start cmd.exe", child.start_error());
     const std::string output = child.read_all();
     child.wait(60000);
-    const DWORD status = child.exit_status();
+    const run result{output, child.exit_status()};
     std::printf("%s", output.c_str());
 
-    if (output.find("unpack the whole archive first") == std::string::npos) {
-        return failed("no word of unpacking the archive", 0);
-    }
-    if (status != 2) return failed("exit status other than 2", status);
-    if (running_under_wine()) {
-        std::printf("SKIP (Wine) its cmd has no %%cmdcmdline%%, by which run-tests.cmd sees that Explorer started it\n");
-        return skipped;
-    }
-    if (output.find("Press a key to close this window.") == std::string::npos) {
-        return failed("started as Explorer starts it, it does not wait for a key", 0);
-    }
-    return 0;
+    bool passed = true;
+    for (const row& r : rows) passed = judge_check(r.holds(result), r.what, r.todo_wine) && passed;
+    return passed ? 0 : 1;
 }

@@ -32,12 +32,6 @@ int number_between(const char* text, const char* prefix, const char* suffix) {
 
 const char* export_name(int index) { return export_names[index]; }
 
-int export_from_name(const char* name) {
-    for (int i = 0; i < export_count; ++i)
-        if (std::strcmp(name, export_names[i]) == 0) return i;
-    return -1;
-}
-
 const std::string& variable_name(int index) {
     static const std::array<std::string, variable_count> names = [] {
         std::array<std::string, variable_count> all;
@@ -101,8 +95,6 @@ bool loader::load() {
     image_exports = file_exports;
     return true;
 }
-
-bool loader::has_export(int index) const { return loaded() && image_exports[index]; }
 
 bool loader::release() {
     if (references == 0) return false;

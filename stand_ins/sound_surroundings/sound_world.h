@@ -23,7 +23,6 @@ constexpr char player_library_name[] = "GaugeSound";
 enum class export_index : int { play = 0, stop = 1, terminate = 2 };
 constexpr int export_count = 3;
 const char* export_name(int index);
-int export_from_name(const char* name);  // -1 for any other name
 
 // The name of the module variable at index 0..200; the WAV path and sound
 // name of slot 1..200.
@@ -72,7 +71,6 @@ struct loader {
 
     bool loaded() const { return references > 0; }
     bool load();                        // true when the image is loaded afterwards
-    bool has_export(int index) const;   // of the loaded image
     bool release();                     // false when nothing was loaded
     void unload_everything() { references = 0; }
 };

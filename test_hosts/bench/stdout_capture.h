@@ -7,6 +7,5 @@
 void stdout_capture_begin();
 // What was written since begin or the last take; "\r\n" reads "\n".
 std::string stdout_capture_take();
-bool stdout_capture_open();
 // Puts standard output back; what was not taken is dropped.
 void stdout_capture_end();

@@ -44,8 +44,6 @@ void stdout_capture_begin() {
     SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(1)));
 }
 
-bool stdout_capture_open() { return saved_fd >= 0; }
-
 std::string stdout_capture_take() {
     if (saved_fd < 0) return {};
     std::fflush(stdout);

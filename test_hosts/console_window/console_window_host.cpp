@@ -2,7 +2,8 @@
 // starts it, and shows what that window shows: it waits until the screen
 // shows the text given or the program ends, prints the screen's text,
 // presses a key and ends with the program's exit status.
-// Usage: console_window_host [NAME=value...] TEXT PROGRAM [ARGUMENTS...]
+// Usage: console_window_host [--columns=N] [NAME=value...] TEXT PROGRAM [ARGUMENTS...]
+//   --columns=N: the window's width (120 unless given).
 //   NAME=value: set in the program's environment, which is otherwise the
 //   host's own (Wine gives a program it starts from Linux an APPDATA of its
 //   own). NAME is letters, digits, '_', '(' and ')': a TEXT of that form
@@ -93,10 +94,15 @@ std::string printable(const std::string& screen) {
 
 int wmain(int argc, wchar_t** argv) {
     int at = 1;
+    short columns = 120;
+    if (at < argc && std::wcsncmp(argv[at], L"--columns=", 10) == 0) {
+        columns = static_cast<short>(std::wcstol(argv[at] + 10, nullptr, 10));
+        ++at;
+    }
     std::vector<std::string> settings;
     for (; at < argc && is_setting(argv[at]); ++at) settings.push_back(utf8_of(argv[at]));
     if (argc - at < 2) {
-        std::fputs("usage: console_window_host [NAME=value...] TEXT PROGRAM [ARGUMENTS...]\n", stderr);
+        std::fputs("usage: console_window_host [--columns=N] [NAME=value...] TEXT PROGRAM [ARGUMENTS...]\n", stderr);
         return 2;
     }
     const std::string text = utf8_of(argv[at]);
@@ -107,7 +113,7 @@ int wmain(int argc, wchar_t** argv) {
         arguments += quoted_if_needed(utf8_of(argv[next]));
     }
 
-    own_console window(program, arguments, environment_with(settings));
+    own_console window(program, arguments, environment_with(settings), false, columns);
     if (!window.started()) {
         std::fprintf(stderr, "console_window_host: %s did not start in a pseudo console (error %lu)\n",
                      program.c_str(), GetLastError());

@@ -98,10 +98,6 @@ void other_service_ids(GAUGEHDR* gauge) {
         call_gauge_callback(gauge, id, 0xFFFFFFFFu);
 }
 
-std::string sound_variable(int index) {
-    return index < 200 ? "XMLSND" + std::to_string(index + 1) : std::string("XMLStopSND");
-}
-
 void sound_life(const options& o, GAUGEHDR* a, GAUGEHDR* b) {
     current_step = "initialise, two instances";
     call_gauge_callback(a, 4, 0);
@@ -119,10 +115,12 @@ void sound_life(const options& o, GAUGEHDR* a, GAUGEHDR* b) {
 
     current_step = "updates with unusual values in every variable";
     for (std::uint64_t bits : unusual_values) {
-        for (int i = 0; i <= 200; ++i) variable_set_by_name(sound_variable(i), from_bits(bits));
+        for (int i = 0; i < sound_world::variable_count; ++i)
+            variable_set_by_name(sound_world::variable_name(i), from_bits(bits));
         call_gauge_callback(a, 6, 0);
         call_gauge_callback(b, 6, 0);
-        for (int i = 0; i <= 200; ++i) expect_value(sound_variable(i), from_bits(bits));
+        for (int i = 0; i < sound_world::variable_count; ++i)
+            expect_value(sound_world::variable_name(i), from_bits(bits));
     }
     other_service_ids(a);
 

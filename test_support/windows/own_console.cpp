@@ -72,7 +72,7 @@ std::wstring starter_path() {
 }  // namespace
 
 own_console::own_console(const std::string& program, const std::string& arguments,
-                         const std::vector<std::string>& environment, bool input_from_nul)
+                         const std::vector<std::string>& environment, bool input_from_nul, short columns)
     : state_(std::make_unique<own_console_state>()) {
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     const auto create = reinterpret_cast<create_pseudo_console_fn>(
@@ -85,7 +85,7 @@ own_console::own_console(const std::string& program, const std::string& argument
     HANDLE keyboard_end = nullptr, screen_end = nullptr;
     if (!CreatePipe(&keyboard_end, &state_->keyboard, nullptr, 0)) return;
     if (!CreatePipe(&state_->screen, &screen_end, nullptr, 0)) return;
-    const HRESULT made = create(COORD{120, 40}, keyboard_end, screen_end, 0, &state_->console);
+    const HRESULT made = create(COORD{columns, 40}, keyboard_end, screen_end, 0, &state_->console);
     CloseHandle(keyboard_end);
     CloseHandle(screen_end);
     if (FAILED(made)) return;

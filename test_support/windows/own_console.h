@@ -12,8 +12,10 @@ struct own_console_state;
 
 class own_console {
 public:
+    // columns: the screen's width; 120, as a console on Windows 10 opens,
+    // unless given (80 on Windows 7).
     own_console(const std::string& program, const std::string& arguments, const std::vector<std::string>& environment,
-                bool input_from_nul = false);
+                bool input_from_nul = false, short columns = 120);
     ~own_console();
     own_console(const own_console&) = delete;
     own_console& operator=(const own_console&) = delete;

@@ -33,19 +33,19 @@ class Excerpt(unittest.TestCase):
         shown = [line.split()[:2] for line in payload_excerpt.excerpt(RUN)]
         self.assertEqual(shown, [
             ["SimConnect:", "SimConnect_Open(client"],
-            ["SimConnect_SetDataOnSimObject:", "2"],
+            ["SimConnect_SetDataOnSimObject", "for"],
             ["define", "0"],
             ["panel:", 'execute_calculator_code("0'],
-            ["SimConnect_SetDataOnSimObject:", "1"],
+            ["SimConnect_SetDataOnSimObject", "for"],
             ["panel:", 'execute_calculator_code("0'],
             ["SimConnect:", "SimConnect_Close(handle"],
         ])
 
     def test_a_value_is_named_by_its_definition(self):
         lines = payload_excerpt.excerpt(RUN)
-        self.assertIn("1 of them sending 0", lines[1])
+        self.assertIn("for all 2 stations: 1 send 0, as the XML side left 0", lines[1])
         self.assertEqual(lines[2].split(), ["define", "0", "PAYLOAD", "STATION", "WEIGHT:1", "85.5", "kilogram"])
-        self.assertIn("1 of them sending 0", lines[4])  # -0 is 0 too
+        self.assertIn("for all 1 tanks: 1 send 0", lines[4])  # -0 is 0 too
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@
 // - with SimConnect.dll beside it and on the DLL search path but no
 //   assembly there (and none installed), the module is refused.
 // Wine binds the private assembly too, but loads a module whose assembly
-// is missing: there the test checks the binding and skips the refusal.
+// is missing: that row is marked todo_wine.
 //   payload_assembly_test FOLDER WORK_FOLDER
 // FOLDER holds payload.gau with the private assembly beside it.
 
@@ -56,10 +56,60 @@ std::wstring module_path(HMODULE module) {
     return std::wstring(name, length);
 }
 
-int failed(const char* what, DWORD error = GetLastError()) {
-    std::printf("FAILED: %s (error %lu)\n", what, error);
-    return 1;
+enum class outcome { holds, does_not_hold, not_checked };
+
+struct folders {
+    std::wstring with_assembly;  // payload.gau with its private assembly beside it
+    std::wstring work;
+};
+
+outcome binds_private_assembly(const folders& f) {
+    const HMODULE module = LoadLibraryW((f.with_assembly + L"\\payload.gau").c_str());
+    if (!module) {
+        std::printf("  payload.gau does not load (error %lu)\n", GetLastError());
+        return outcome::does_not_hold;
+    }
+    const HMODULE bound = GetModuleHandleW(L"SimConnect.dll");
+    const std::wstring expected = f.with_assembly + L"\\SimConnect.dll";
+    const bool from_it = bound && lstrcmpiW(module_path(bound).c_str(), expected.c_str()) == 0;
+    if (!from_it) std::printf("  SimConnect.dll bound from %ls\n", bound ? module_path(bound).c_str() : L"nowhere");
+    FreeLibrary(module);
+    return from_it ? outcome::holds : outcome::does_not_hold;
 }
+
+// SimConnect.dll beside it and on the DLL search path, but no assembly.
+outcome refused_without_assembly(const folders& f) {
+    CreateDirectoryW(f.work.c_str(), nullptr);
+    for (const wchar_t* file : {L"payload.gau", L"SimConnect.dll"}) {
+        if (!CopyFileW((f.with_assembly + L"\\" + file).c_str(), (f.work + L"\\" + file).c_str(), FALSE)) {
+            std::printf("  cannot copy %ls to the work folder (error %lu)\n", file, GetLastError());
+            return outcome::not_checked;
+        }
+    }
+    DeleteFileW((f.work + L"\\" + assembly_manifest).c_str());
+    SetDllDirectoryW(f.work.c_str());
+    const HMODULE module = LoadLibraryW((f.work + L"\\payload.gau").c_str());
+    const DWORD error = GetLastError();
+    SetDllDirectoryW(nullptr);
+    if (module) {
+        FreeLibrary(module);
+        return outcome::does_not_hold;
+    }
+    std::printf("  refused (error %lu)\n", error);
+    return outcome::holds;
+}
+
+struct row {
+    const char* what;
+    outcome (*check)(const folders&);
+    const char* todo_wine;  // what Wine does instead, where it differs
+};
+
+constexpr row rows[] = {
+    {"loads with the private assembly beside it, SimConnect.dll bound from it", binds_private_assembly, nullptr},
+    {"refused with SimConnect.dll on the DLL search path but without the assembly its manifest names",
+     refused_without_assembly, "loads it, SimConnect.dll found by the DLL search"},
+};
 
 }  // namespace
 
@@ -73,38 +123,16 @@ int main(int argc, char** argv) {
         return skipped;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS);
-    const std::wstring folder = wide(argv[1]);
-    const std::wstring work = wide(argv[2]);
-
-    // With its assembly beside it, and no DLL folder to find SimConnect.dll by.
-    HMODULE module = LoadLibraryW((folder + L"\\payload.gau").c_str());
-    if (!module) return failed("payload.gau with its private assembly beside it does not load");
-    const HMODULE bound = GetModuleHandleW(L"SimConnect.dll");
-    const std::wstring expected = folder + L"\\SimConnect.dll";
-    if (!bound || lstrcmpiW(module_path(bound).c_str(), expected.c_str()) != 0) {
-        return failed("SimConnect.dll is not the one of the private assembly", 0);
-    }
-    FreeLibrary(module);
-    std::printf("loads with the private assembly beside it, SimConnect.dll bound from it\n");
-    if (running_under_wine()) {
-        std::printf("SKIP (Wine) it loads a module whose manifest names an assembly that is missing, "
-                    "which Windows refuses\n");
-        return skipped;
-    }
-
-    // SimConnect.dll beside it and on the DLL search path, but no assembly.
-    CreateDirectoryW(work.c_str(), nullptr);
-    for (const wchar_t* file : {L"payload.gau", L"SimConnect.dll"}) {
-        if (!CopyFileW((folder + L"\\" + file).c_str(), (work + L"\\" + file).c_str(), FALSE)) {
-            return failed("cannot copy the module to the work folder");
+    const folders f{wide(argv[1]), wide(argv[2])};
+    bool passed = true;
+    for (const row& r : rows) {
+        const outcome found = r.check(f);
+        if (found == outcome::not_checked) {
+            std::printf("FAILED: %s: not checked\n", r.what);
+            passed = false;
+        } else {
+            passed = judge_check(found == outcome::holds, r.what, r.todo_wine) && passed;
         }
     }
-    DeleteFileW((work + L"\\" + assembly_manifest).c_str());
-    SetDllDirectoryW(work.c_str());
-    module = LoadLibraryW((work + L"\\payload.gau").c_str());
-    const DWORD error = GetLastError();
-    SetDllDirectoryW(nullptr);
-    if (module) return failed("payload.gau loads without the assembly its manifest names", 0);
-    std::printf("refused without its assembly (error %lu)\n", error);
-    return 0;
+    return passed ? 0 : 1;
 }

@@ -15,14 +15,13 @@
 #include "bench_value_text.h"
 #include "scenario_output.h"
 #include "sound_request_rows.h"
+#include "sound_world.h"
 
 namespace {
 
 using sound_rows::variable_value;
 
 void line(const std::string& text) { std::fputs((text + "\n").c_str(), stdout); }
-
-std::string variable_name(int index) { return index < 200 ? "XMLSND" + std::to_string(index + 1) : "XMLStopSND"; }
 
 std::string history_command(sound_rows::history step) {
     switch (step) {
@@ -60,8 +59,8 @@ struct row_writer {
 
     // All 201 variables: those the row names as it says, every other 0.
     static void expect_variables(const std::vector<variable_value>& after) {
-        for (int i = 0; i < 201; ++i) {
-            const std::string name = variable_name(i);
+        for (int i = 0; i < sound_world::variable_count; ++i) {
+            const std::string& name = sound_world::variable_name(i);
             double value = 0;
             for (const variable_value& v : after)
                 if (name == v.name) value = v.value;

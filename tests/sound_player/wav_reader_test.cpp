@@ -221,8 +221,9 @@ TEST(WavHead, ALongChunkBeforeTheDataAsksForALongerHeadUpToTheCap) {
     };
     for (const auto& c : cases) {
         const std::string file = riff(pcm16 + chunk("LIST", samples(c.list_bytes)) + chunk("data", samples(40)));
-        if (!c.refusal)
+        if (!c.refusal) {
             EXPECT_EQ(read_wav_layout(bytes_of(file), first_head_bytes, file.size()).refusal, wav_head_too_short);
+        }
         std::size_t asked = 0;
         const wav_layout layout = read_from_head(file, first_head_bytes, &asked);
         if (c.refusal) {
