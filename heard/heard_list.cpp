@@ -98,7 +98,24 @@ list read_list(const std::string& text, std::string& error) {
         }
         if (l.scenarios.empty()) return bad(kind + " before the first scenario");
         scenario& s = l.scenarios.back();
-        if (kind == "sound" || kind == "lead_in") {
+        if (kind == "two_tones" || kind == "large") {
+            // two_tones FILE P Q ENCODING FRAMES; large FILE P ENCODING SECONDS MB
+            sound one;
+            const bool two = kind == "two_tones";
+            if (rest.size() != (two ? 5u : 5u) || (one.hz = pitch_of(rest[1])) < 0) return bad(kind + ": FILE PITCH ...");
+            one.file = rest[0];
+            one.encoding = rest[two ? 3 : 2];
+            if (!l.encodings.count(one.encoding)) return bad("no encoding " + one.encoding);
+            if (two) {
+                one.second_hz = pitch_of(rest[2]);
+                if (!number(rest[4], v[0]) || one.second_hz < 0) return bad("two_tones FILE P Q ENCODING FRAMES");
+                one.frames = unsigned(v[0]);
+            } else {
+                if (!number(rest[3], one.seconds) || !number(rest[4], v[0])) return bad("large FILE P ENCODING SECONDS MB");
+                one.megabytes = unsigned(v[0]);
+            }
+            s.sounds.push_back(one);
+        } else if (kind == "sound" || kind == "lead_in") {
             // sound FILE PITCH ENCODING [SECONDS]; lead_in FILE PITCH MS SECONDS (16-bit stereo, 48 kHz)
             sound one;
             if (rest.size() < 3 || (one.hz = pitch_of(rest[1])) < 0) return bad("a sound: FILE PITCH ...");
@@ -169,7 +186,10 @@ list read_list(const std::string& text, std::string& error) {
 
 std::vector<double> pitches_of(const scenario& s) {
     std::vector<double> out;
-    for (const sound& one : s.sounds) out.push_back(one.hz);
+    for (const sound& one : s.sounds) {
+        out.push_back(one.hz);
+        if (one.second_hz > 0) out.push_back(one.second_hz);
+    }
     for (const check& c : s.checks) {
         if (c.kind == "expect") {
             std::string why;

@@ -24,6 +24,9 @@ struct sound {
     std::string encoding;
     double seconds = 0.3;
     double lead_ms = 0;  // silence before the tone
+    double second_hz = 0;  // two_tones: the pitch of the second half
+    unsigned frames = 0;   // two_tones: frames in all
+    unsigned megabytes = 0;  // large: the blocks repeated to so many
 };
 
 // A record of the judge's: its kind and fields; `wine_only` where Windows

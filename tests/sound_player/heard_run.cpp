@@ -6,7 +6,11 @@
 // scenario says. The capture is Wine's ALSA file capture where the test's
 // environment names one (HEARD_CAPTURE), else the WASAPI loopback of the
 // default device; the programs pace by it either way.
-//   heard_run SCENARIO KIT_FOLDER WORK_FOLDER
+//   heard_run SCENARIO KIT_FOLDER WORK_FOLDER [RECORD]
+// RECORD, if given, is written with what was heard, for a picture of it:
+// "rate R", a line "run LABEL WINDOWS" for each run (LABEL a pitch, quiet
+// or other), and "line SECONDS TEXT" for each line of the program's
+// output, SECONDS the capture's length as it came.
 // KIT_FOLDER is laid out as the Windows kit is: scenarios\sound_player
 // holds heard_scenarios.txt, dist the shipped files, bin the programs.
 // Exit status 0, 1 with "FAILED: ..." or 77 with "SKIP: ...".
@@ -241,7 +245,7 @@ std::string judge_log(const heard::scenario& s, const run_facts& r) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) fail("usage: heard_run SCENARIO KIT_FOLDER WORK_FOLDER");
+    if (argc != 4 && argc != 5) fail("usage: heard_run SCENARIO KIT_FOLDER WORK_FOLDER [RECORD]");
     const std::string name = utf8(argv[1]);
     const std::wstring kit = argv[2], work = argv[3];
     const std::optional<std::string> text = read_wide_file(kit + L"\\scenarios\\sound_player\\heard_scenarios.txt");
@@ -274,7 +278,10 @@ int wmain(int argc, wchar_t** argv) {
     const heard::encoding lead_in = {1, 16, false, 2, 48000};
     for (const heard::sound& one : s.sounds) {
         const heard::encoding& e = one.encoding == "lead_in" ? lead_in : list.encodings.at(one.encoding);
-        write_file(folder + L"\\sound\\" + wide(one.file) + L".wav", heard::tone_file(e, one.hz, one.seconds, one.lead_ms));
+        const std::wstring path = folder + L"\\sound\\" + wide(one.file) + L".wav";
+        if (one.frames) write_file(path, heard::two_tone_file(e, one.hz, one.second_hz, one.frames));
+        else if (one.megabytes) write_file(path, heard::large_file(e, one.hz, one.seconds, one.megabytes));
+        else write_file(path, heard::tone_file(e, one.hz, one.seconds, one.lead_ms));
     }
     // Files beside the tones: a text, the start of a tone, a tone outside
     // the folder (given by its full path), a tone whose RIFF size says 36.
@@ -360,8 +367,18 @@ int wmain(int argc, wchar_t** argv) {
     r.folder = folder;
     char buffer[4096];
     const ULONGLONG began = GetTickCount64();
+    std::string stamped;  // the output's lines, each after the capture's length as it came
+    std::size_t line_start = 0;
     for (unsigned long got; (got = child.read_some(buffer, sizeof buffer)) > 0;) {
         r.output.append(buffer, got);
+        if (!s.no_device) {
+            const double seconds = double(capture_byte_count() - offset) / 4 / capture_rate();
+            for (std::size_t end; (end = r.output.find('\n', line_start)) != std::string::npos; line_start = end + 1) {
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "line %.3f ", seconds);
+                stamped += stamp + r.output.substr(line_start, end + 1 - line_start);
+            }
+        }
         std::fwrite(buffer, 1, got, stdout);
         if (GetTickCount64() - began > program_time_allowed_ms) break;
     }
@@ -371,6 +388,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fflush(stdout);
     loopback_stop();
+    // Files made large to be streamed go at once: a kit's folder is a tester's.
+    for (const heard::sound& one : s.sounds)
+        if (one.megabytes) DeleteFileW((folder + L"\\sound\\" + wide(one.file) + L".wav").c_str());
     if (child.exit_status() != 0 || r.output.find("FAILED") != std::string::npos)
         fail(s.program + " failed (exit status " + std::to_string(child.exit_status()) + ")");
 
@@ -388,6 +408,15 @@ int wmain(int argc, wchar_t** argv) {
     r.labels = heard::window_labels(r.capture, pitches);
     r.runs = heard::bridge_dropout(heard::runs_of(r.labels));
     if (r.captured) std::printf("heard: %s\n", heard::describe(r.runs).c_str());
+    if (argc == 5) {
+        std::string record = "rate " + std::to_string(r.capture.rate) + "\n";
+        for (const heard::run& run : r.runs)
+            record += "run " + (run.label == heard::quiet   ? std::string("quiet")
+                                : run.label == heard::other ? std::string("other")
+                                                            : std::to_string(run.label)) +
+                      " " + std::to_string(run.windows) + "\n";
+        write_file(argv[4], record + stamped);
+    }
     const unsigned long long first_frame = offset / 4;
     for (std::size_t at = 0; (at = r.output.find("capture: ", at)) != std::string::npos; ++at) {
         const unsigned long long frame = std::strtoull(r.output.c_str() + at + 9, nullptr, 10);
