@@ -32,13 +32,6 @@ def windows_path(path):
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
-def capture_files(path):
-    """The capture and the files ALSA's file PCM numbered after it, one for
-    each time the device was opened again, in order."""
-    numbered = sorted(path.parent.glob(path.name + ".[0-9][0-9][0-9][0-9]"))
-    return ([path] if path.exists() else []) + numbered
-
-
 def read_record(path):
     """heard_run's record: the runs heard [(label, windows)], a label a
     pitch, "quiet" or "other", and the program's lines [(seconds, text)]."""
@@ -70,7 +63,9 @@ def request_updates(lines):
 
 
 def write_wav(capture_path, out):
-    frames = b"".join(part.read_bytes() for part in capture_files(capture_path))
+    # The capture, then the files ALSA numbered after it (capture.raw.0001, ...),
+    # one each time the device was opened again.
+    frames = b"".join(part.read_bytes() for part in sorted(capture_path.parent.glob(capture_path.name + "*")))
     with wave.open(str(out), "wb") as wav:
         wav.setnchannels(2)
         wav.setsampwidth(2)
