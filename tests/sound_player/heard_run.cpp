@@ -242,34 +242,19 @@ std::string judge_log(const heard::scenario& s, const run_facts& r) {
     return {};
 }
 
-}  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 4 && argc != 5) fail("usage: heard_run SCENARIO KIT_FOLDER WORK_FOLDER [RECORD]");
-    const std::string name = utf8(argv[1]);
-    const std::wstring kit = argv[2], work = argv[3];
-    const std::optional<std::string> text = read_wide_file(kit + L"\\scenarios\\sound_player\\heard_scenarios.txt");
-    if (!text) fail("cannot read heard_scenarios.txt");
-    std::string error;
-    const heard::list list = heard::read_list(*text, error);
-    if (!error.empty()) fail(error);
-    const auto found = std::find_if(list.scenarios.begin(), list.scenarios.end(),
-                                    [&](const heard::scenario& s) { return s.name == name; });
-    if (found == list.scenarios.end()) fail("no scenario " + name + " in heard_scenarios.txt");
-    const heard::scenario& s = *found;
-    const bool wine = running_under_wine();
-    if (!wine && !s.not_on_windows.empty()) finish(skip_status, "SKIP: " + s.not_on_windows);
-    if (s.no_device && environment_text(L"HEARD_DEVICE") != "none")
-        finish(skip_status, "SKIP: it needs a machine without a sound device, as its test's environment makes one");
+std::wstring program_file(const heard::scenario& s) { return wide(s.program.substr(0, s.program.find(' '))); }
 
-    // The scenario's folder: the program, the player, the sounds beneath.
+// The scenario's folder, made anew: the program, the player, the sounds
+// beneath, and what else its records ask for.
+std::wstring prepare_folder(const heard::list& list, const heard::scenario& s, const std::wstring& kit,
+                            const std::wstring& work, const std::wstring& name) {
     CreateDirectoryW(work.c_str(), nullptr);
-    const std::wstring folder = work + L"\\" + argv[1] + L" \u00e9\u0436";
+    const std::wstring folder = work + L"\\" + name + L" \u00e9\u0436";
     remove_tree(folder);
     CreateDirectoryW(folder.c_str(), nullptr);
     CreateDirectoryW((folder + L"\\elsewhere").c_str(), nullptr);
-    const std::wstring program = folder + L"\\" + wide(s.program.substr(0, s.program.find(' ')));
-    if (!CopyFileW((kit + L"\\bin\\" + wide(s.program.substr(0, s.program.find(' ')))).c_str(), program.c_str(), FALSE) ||
+    if (!CopyFileW((kit + L"\\bin\\" + program_file(s)).c_str(), (folder + L"\\" + program_file(s)).c_str(), FALSE) ||
         !CopyFileW((kit + L"\\dist\\GaugeSound.dll").c_str(), (folder + L"\\GaugeSound.dll").c_str(), FALSE))
         fail("cannot copy the program and the player into the scenario's folder");
     for (const auto& [file, as] : s.beside)
@@ -308,11 +293,19 @@ int wmain(int argc, wchar_t** argv) {
     for (const heard::check& c : s.checks)
         if (c.kind == "log" || c.kind == "logged") write_file(folder + L"\\GaugeSound.log", "");
 
-    // The capture: Wine's, named by the environment, shared by whatever ran
-    // before in it; or the loopback, into a file of this scenario's.
-    unsigned long long offset = 0;
-    int opened_before = 0;
-    if (!s.no_device) {
+    return folder;
+}
+
+struct capture_start {
+    unsigned long long offset = 0;  // bytes of the capture before the scenario's
+    int opened = 0;                 // files of it then
+};
+
+// The capture: Wine's, named by the environment, shared by whatever ran
+// before in it; or the loopback, into a file of this scenario's.
+capture_start start_capture(const heard::scenario& s, bool wine, const std::wstring& folder) {
+    capture_start at;
+    if (s.no_device) return at;
         if (wine) {
             if (!capture_named()) fail("under Wine the device is heard through ALSA's file capture: HEARD_CAPTURE names it");
         } else {
@@ -323,42 +316,47 @@ int wmain(int argc, wchar_t** argv) {
             SetEnvironmentVariableW(L"HEARD_CAPTURE", capture_file.c_str());
             SetEnvironmentVariableW(L"HEARD_CAPTURE_RATE", std::to_wstring(rate).c_str());
         }
-        offset = capture_byte_count();
-        opened_before = capture_file_count();
-    }
-    for (const std::string& variable : s.environment) {
-        const std::size_t equals = variable.find('=');
-        SetEnvironmentVariableW(wide(variable.substr(0, equals)).c_str(), wide(variable.substr(equals + 1)).c_str());
-    }
+        at.offset = capture_byte_count();
+        at.opened = capture_file_count();
+    return at;
+}
 
-    // The program's command line: its arguments with the folders put in;
-    // player_host's steps after a warm-up (the engine's start takes time in
-    // which nothing is heard: what is judged begins once a first sound has
-    // been heard), and the player freed before the scenario's own steps.
+// The program's arguments with the folders put in; player_host's steps
+// after a warm-up (the engine's start takes time in which nothing is
+// heard: what is judged begins once a first sound has been heard), and the
+// player freed before the scenario's own steps.
+std::string arguments_of(const heard::scenario& s, const std::wstring& folder, const std::wstring& kit,
+                         const std::wstring& work) {
     auto put_folders = [&](const std::string& argument) {
         return replaced(replaced(replaced(argument, "%FOLDER%", utf8(folder)), "%KIT%", utf8(kit)), "%WORK%", utf8(work));
     };
-    std::string arguments;
-    {
-        std::size_t at = s.program.find(' ');
-        while (at != std::string::npos) {
-            const std::size_t next = s.program.find(' ', at + 1);
-            arguments += " " + quoted(put_folders(s.program.substr(at + 1, next == std::string::npos ? next : next - at - 1)));
-            at = next;
-        }
+    std::vector<std::string> words;  // after the program's file
+    for (std::size_t at = s.program.find(' '); at != std::string::npos;) {
+        const std::size_t next = s.program.find(' ', at + 1);
+        words.push_back(s.program.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+        at = next;
     }
     if (s.program.rfind("player_host.exe", 0) == 0) {
-        std::vector<std::string> steps = s.first;
+        words.push_back("%FOLDER%\\GaugeSound.dll");
+        words.insert(words.end(), s.first.begin(), s.first.end());
         const std::vector<std::string> warm_up = {"load", "play", "sound\\warm_up.wav", "-", "0",
                                                   s.no_device ? "wait" : "sounded", s.no_device ? "300" : "200", "free"};
-        if (s.warm_up) steps.insert(steps.end(), warm_up.begin(), warm_up.end());
-        steps.insert(steps.end(), s.steps.begin(), s.steps.end());
-        arguments += " " + quoted(utf8(folder) + "\\GaugeSound.dll");
-        for (const std::string& step : steps) arguments += " " + quoted(put_folders(step));
+        if (s.warm_up) words.insert(words.end(), warm_up.begin(), warm_up.end());
+        words.insert(words.end(), s.steps.begin(), s.steps.end());
     }
+    std::string arguments;
+    for (const std::string& word : words) arguments.append(arguments.empty() ? "" : " ").append(quoted(put_folders(word)));
+    return arguments;
+}
+
+// Runs the program in the folder, its output shown as it comes and kept,
+// each line after the capture's length as it came (`stamped`).
+run_facts run_program(const heard::scenario& s, const std::wstring& folder, const std::string& arguments,
+                      const capture_start& from, std::string& stamped) {
+    const std::wstring program = folder + L"\\" + program_file(s);
     child_start start;
     start.program = program;
-    start.command_line = quoted_command(program, wide(arguments.empty() ? arguments : arguments.substr(1)));
+    start.command_line = quoted_command(program, wide(arguments));
     start.folder = folder + L"\\elsewhere";  // relative sound paths must not depend on it
     start.errors_with_output = true;
     child_process child(start);
@@ -367,12 +365,11 @@ int wmain(int argc, wchar_t** argv) {
     r.folder = folder;
     char buffer[4096];
     const ULONGLONG began = GetTickCount64();
-    std::string stamped;  // the output's lines, each after the capture's length as it came
     std::size_t line_start = 0;
     for (unsigned long got; (got = child.read_some(buffer, sizeof buffer)) > 0;) {
         r.output.append(buffer, got);
         if (!s.no_device) {
-            const double seconds = double(capture_byte_count() - offset) / 4 / capture_rate();
+            const double seconds = double(capture_byte_count() - from.offset) / 4 / capture_rate();
             for (std::size_t end; (end = r.output.find('\n', line_start)) != std::string::npos; line_start = end + 1) {
                 char stamp[32];
                 std::snprintf(stamp, sizeof stamp, "line %.3f ", seconds);
@@ -394,11 +391,16 @@ int wmain(int argc, wchar_t** argv) {
     if (child.exit_status() != 0 || r.output.find("FAILED") != std::string::npos)
         fail(s.program + " failed (exit status " + std::to_string(child.exit_status()) + ")");
 
-    // What was heard.
+    return r;
+}
+
+// What was heard: the capture since the scenario began, its windows and
+// runs, and the switches the program marked in it.
+void read_capture(const heard::scenario& s, const capture_start& from, run_facts& r) {
     if (!s.no_device) {
-        const std::string bytes = capture_read(offset);
+        const std::string bytes = capture_read(from.offset);
         r.captured = !bytes.empty();
-        r.device_opened = capture_file_count() - opened_before;
+        r.device_opened = capture_file_count() - from.opened;
         r.capture = heard::from_s16(bytes, capture_rate());
     } else {
         r.captured = capture_named() && capture_byte_count() > 0;
@@ -408,16 +410,7 @@ int wmain(int argc, wchar_t** argv) {
     r.labels = heard::window_labels(r.capture, pitches);
     r.runs = heard::bridge_dropout(heard::runs_of(r.labels));
     if (r.captured) std::printf("heard: %s\n", heard::describe(r.runs).c_str());
-    if (argc == 5) {
-        std::string record = "rate " + std::to_string(r.capture.rate) + "\n";
-        for (const heard::run& run : r.runs)
-            record += "run " + (run.label == heard::quiet   ? std::string("quiet")
-                                : run.label == heard::other ? std::string("other")
-                                                            : std::to_string(run.label)) +
-                      " " + std::to_string(run.windows) + "\n";
-        write_file(argv[4], record + stamped);
-    }
-    const unsigned long long first_frame = offset / 4;
+    const unsigned long long first_frame = from.offset / 4;
     for (std::size_t at = 0; (at = r.output.find("capture: ", at)) != std::string::npos; ++at) {
         const unsigned long long frame = std::strtoull(r.output.c_str() + at + 9, nullptr, 10);
         const std::size_t end = r.output.find('\n', at);
@@ -425,6 +418,20 @@ int wmain(int argc, wchar_t** argv) {
         r.switches.push_back({static_cast<std::size_t>(frame > first_frame ? frame - first_frame : 0), !goes_on});
     }
 
+}
+
+void write_record(const std::wstring& path, const run_facts& r, const std::string& stamped) {
+        std::string record = "rate " + std::to_string(r.capture.rate) + "\n";
+        for (const heard::run& run : r.runs)
+            record += "run " + (run.label == heard::quiet   ? std::string("quiet")
+                                : run.label == heard::other ? std::string("other")
+                                                            : std::to_string(run.label)) +
+                      " " + std::to_string(run.windows) + "\n";
+        write_file(path, record + stamped);
+}
+
+// Every check of the scenario's; empty when all hold.
+std::string judged_all(const heard::scenario& s, const run_facts& r, bool wine) {
     bool overlaps = false, logged = false;
     for (const heard::check& c : s.checks) {
         overlaps = overlaps || c.kind == "overlaps";
@@ -434,16 +441,52 @@ int wmain(int argc, wchar_t** argv) {
             continue;
         }
         const std::string why = judged(c, r);
-        if (!why.empty()) fail(why);
+        if (!why.empty()) return why;
     }
     // Whatever else a scenario asks, nothing at full scale that its sounds do not hold.
     if (r.captured && !overlaps) {
         const std::string why = heard::judge_no_full_scale(r.capture);
-        if (!why.empty()) fail(why);
+        if (!why.empty()) return why;
     }
     if (logged) {
         const std::string why = judge_log(s, r);
-        if (!why.empty()) fail(why);
+        if (!why.empty()) return why;
     }
+    return {};
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4 && argc != 5) fail("usage: heard_run SCENARIO KIT_FOLDER WORK_FOLDER [RECORD]");
+    const std::string name = utf8(argv[1]);
+    const std::wstring kit = argv[2], work = argv[3];
+    const std::optional<std::string> text = read_wide_file(kit + L"\\scenarios\\sound_player\\heard_scenarios.txt");
+    if (!text) fail("cannot read heard_scenarios.txt");
+    std::string error;
+    const heard::list list = heard::read_list(*text, error);
+    if (!error.empty()) fail(error);
+    const auto found = std::find_if(list.scenarios.begin(), list.scenarios.end(),
+                                    [&](const heard::scenario& s) { return s.name == name; });
+    if (found == list.scenarios.end()) fail("no scenario " + name + " in heard_scenarios.txt");
+    const heard::scenario& s = *found;
+    const bool wine = running_under_wine();
+    if (!wine && !s.not_on_windows.empty()) finish(skip_status, "SKIP: " + s.not_on_windows);
+    if (s.no_device && environment_text(L"HEARD_DEVICE") != "none")
+        finish(skip_status, "SKIP: it needs a machine without a sound device, as its test's environment makes one");
+
+    const std::wstring folder = prepare_folder(list, s, kit, work, argv[1]);
+    const capture_start from = start_capture(s, wine, folder);
+    for (const std::string& variable : s.environment) {
+        const std::size_t equals = variable.find('=');
+        SetEnvironmentVariableW(wide(variable.substr(0, equals)).c_str(), wide(variable.substr(equals + 1)).c_str());
+    }
+
+    std::string stamped;
+    run_facts r = run_program(s, folder, arguments_of(s, folder, kit, work), from, stamped);
+    read_capture(s, from, r);
+    if (argc == 5) write_record(argv[4], r, stamped);
+    const std::string why = judged_all(s, r, wine);
+    if (!why.empty()) fail(why);
     finish(0, "PASSED");
 }
