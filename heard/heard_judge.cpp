@@ -224,6 +224,21 @@ std::string judge_switches(const capture& c, const std::vector<switch_at>& switc
     return {};
 }
 
+std::string judge_steps_anywhere(const capture& c, double highest_hz, double ratio, double noise) {
+    const double own = 0.8 * 2 * std::sin(pi * highest_hz / c.rate);
+    std::size_t where = 0;
+    const double step = largest_step(c, 0, c.samples.size(), c.frames_of_ms(break_ms), &where);
+    char text[160];
+    if (step > ratio * own + noise) {
+        std::snprintf(text, sizeof text, "a click at %s: a step of %.4f, a tone of %.0f Hz makes %.4f",
+                      seconds_at(c, where).c_str(), step, highest_hz, own);
+        return text;
+    }
+    std::snprintf(text, sizeof text, "largest step %.4f, a tone of %.0f Hz makes %.4f\n", step, highest_hz, own);
+    std::fputs(text, stdout);
+    return {};
+}
+
 std::string judge_no_full_scale(const capture& c) {
     for (std::size_t n = 0; n < c.samples.size(); ++n)
         if (std::fabs(c.samples[n]) >= full_scale) return "a frame at full scale at " + seconds_at(c, n);

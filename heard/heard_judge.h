@@ -69,6 +69,13 @@ struct switch_at {
 std::string judge_switches(const capture& c, const std::vector<switch_at>& switches, double ratio = 1.05,
                            double span_ms = 100);
 
+// Anywhere in the capture, switches marked or not (a restart, a
+// replacement, a cut, a change of level, a pause): no step larger than
+// `ratio` times the largest a tone of `highest_hz` at 0.8 of full scale
+// makes, and `noise` more for the encodings' own error. Steps out of a
+// silence and into a short one are left out, as for the switches.
+std::string judge_steps_anywhere(const capture& c, double highest_hz, double ratio = 1.05, double noise = 0.01);
+
 // No frame at full scale (a clip) where the sounds themselves hold none:
 // the tones are at 0.8 of it.
 std::string judge_no_full_scale(const capture& c);

@@ -173,7 +173,7 @@ list read_list(const std::string& text, std::string& error) {
             auto found = std::find_if(s.checks.begin(), s.checks.end(), [](const check& c) { return c.kind == "expect"; });
             if (found == s.checks.end()) s.checks.push_back({kind, rest, wine_only});
             else found->fields.insert(found->fields.end(), rest.begin(), rest.end());
-        } else if (kind == "clicks" || kind == "overlaps" || kind == "stopped_by" || kind == "unbroken" ||
+        } else if (kind == "clicks" || kind == "overlaps" || kind == "steps_held" || kind == "stopped_by" || kind == "unbroken" ||
                    kind == "round" || kind == "tones" || kind == "output" || kind == "log" || kind == "logged" || kind == "opened" ||
                    kind == "threads" || kind == "memory" || kind == "nothing_captured" || kind == "heard") {
             s.checks.push_back({kind, rest, wine_only});

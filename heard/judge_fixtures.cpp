@@ -3,10 +3,12 @@
 // tones at 0.8 of full scale), and what the judge must say of it: nothing
 // (it passes) or the start of its reason. A clean run, a click at a stop,
 // at a restart and at a change of level, a gap, a wrong pitch, a late
-// stop, a clip, and the mixer's own dropouts that are no fault.
+// stop, a clip, a click where no switch was marked, and the mixer's own
+// dropouts that are no fault.
 // Exit status 0, or 1 with a line for each row judged otherwise.
 #include "heard_judge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +88,7 @@ std::string judged(const recording& r, const asked& a) {
     std::string why = heard::judge_runs(heard::bridge_dropout(heard::runs_of(labels)), warm_up, a.runs);
     if (why.empty()) why = heard::judge_switches(c, r.switches);
     if (why.empty()) why = heard::judge_no_full_scale(c);
+    if (why.empty()) why = heard::judge_steps_anywhere(c, *std::max_element(pitches.begin(), pitches.end()));
     if (why.empty() && a.unbroken) why = heard::judge_unbroken(c, labels, a.pitches[0], 50, -1);
     return why;
 }
@@ -119,6 +122,9 @@ const std::vector<row> rows = {
      [] { return warmed_up().tone(500, 400.5).mark(false).tone(500, 400, 0.3, false).fade(500, 15, 0.3)
                             .silence(300); },
      {{500}, {{500, 79, 83}, quiet_run}}, "a click at"},
+    {"a click where no switch was marked: a sound restarted in mid-wave",
+     [] { return warmed_up().tone(400, 200.6).tone(400, 300).fade(400, 5).silence(300); },
+     {{400}, {{400, 48, 54}, quiet_run}}, "a click at"},
     {"a clean replacement: the loop fades, the new sound starts after its own silence",
      [] { return warmed_up().tone(997, 500).mark().tone(997, 10, 0.8, false).fade(997, 12).silence(50).tone(600, 400)
                             .fade(600, 10).silence(300); },

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace heard {
@@ -134,8 +136,13 @@ std::string compressed(const encoding& e, const std::vector<std::int16_t>& mono,
     if (e.tag == 0x11) {
         const unsigned per_block = (block / channels - 4) * 2 + 1;
         std::vector<ima_state> state(channels);
+        auto at = [&](std::uint32_t n) { return n < frames ? mono[n] : std::int16_t(0); };
+        // The first step as large as the tone's first move, as a careful
+        // encoder starts: a tone does not start with an overshoot.
+        const int first_move = std::abs(at(1) - at(0));
+        while (state[0].index < 88 && ima_steps[state[0].index] < first_move) ++state[0].index;
+        for (ima_state& one : state) one.index = state[0].index;
         for (std::uint32_t start = 0; start < frames; start += per_block) {
-            auto at = [&](std::uint32_t n) { return n < frames ? mono[n] : std::int16_t(0); };
             for (unsigned c = 0; c < channels; ++c) {
                 state[c].predicted = at(start);
                 put(data, static_cast<std::uint16_t>(at(start)), 2);
@@ -169,7 +176,9 @@ std::string compressed(const encoding& e, const std::vector<std::int16_t>& mono,
     const unsigned per_block = (block / channels - 7) * 2 + 2;
     for (std::uint32_t start = 0; start < frames; start += per_block) {
         auto at = [&](std::uint32_t n) { return n < frames ? mono[n] : std::int16_t(0); };
-        std::vector<int> delta(channels, 16), newer(channels, at(start + 1)), older(channels, at(start));
+        // The block's first step as large as the tone's move there.
+        const int move = std::max(16, std::abs(at(start + 2) - at(start + 1)) / 2);
+        std::vector<int> delta(channels, move), newer(channels, at(start + 1)), older(channels, at(start));
         for (unsigned c = 0; c < channels; ++c) data += '\0';
         for (unsigned c = 0; c < channels; ++c) put(data, static_cast<std::uint16_t>(delta[c]), 2);
         for (unsigned c = 0; c < channels; ++c) put(data, static_cast<std::uint16_t>(at(start + 1)), 2);

@@ -209,7 +209,7 @@ std::string judged(const heard::check& c, const run_facts& r) {
                 return "the tone " + p + " was not heard";
         return {};
     }
-    if (c.kind == "overlaps") return {};
+    if (c.kind == "overlaps" || c.kind == "steps_held") return {};
     return "a check the host does not know: " + c.kind;
 }
 
@@ -432,9 +432,10 @@ void write_record(const std::wstring& path, const run_facts& r, const std::strin
 
 // Every check of the scenario's; empty when all hold.
 std::string judged_all(const heard::scenario& s, const run_facts& r, bool wine) {
-    bool overlaps = false, logged = false;
+    bool overlaps = false, logged = false, steps_held = false;
     for (const heard::check& c : s.checks) {
         overlaps = overlaps || c.kind == "overlaps";
+        steps_held = steps_held || c.kind == "steps_held";
         logged = logged || c.kind == "log" || c.kind == "logged";
         if (c.wine_only && !wine) {
             std::printf("not judged on Windows: %s %s\n", c.kind.c_str(), joined(c.fields).c_str());
@@ -443,7 +444,14 @@ std::string judged_all(const heard::scenario& s, const run_facts& r, bool wine) 
         const std::string why = judged(c, r);
         if (!why.empty()) return why;
     }
-    // Whatever else a scenario asks, nothing at full scale that its sounds do not hold.
+    // Whatever else a scenario asks, no click and nothing at full scale
+    // that its sounds do not hold.
+    if (r.captured && !overlaps && !steps_held) {
+        const std::vector<double> pitches = heard::pitches_of(s);  // in order
+        const double highest = pitches.empty() ? warm_up_hz : std::max(warm_up_hz, pitches.back());
+        const std::string why = heard::judge_steps_anywhere(r.capture, highest);
+        if (!why.empty()) return why;
+    }
     if (r.captured && !overlaps) {
         const std::string why = heard::judge_no_full_scale(r.capture);
         if (!why.empty()) return why;
