@@ -1,13 +1,14 @@
 """Plays the XML-side scenario of chimebox through the real GaugeSound.dll
-into a capture, then keeps what was heard: a WAV file, the picture's data
-(JSON: which slot sounded when, and when each request was written, in the
+(the heard scenario "chimebox", run and judged by heard_run) into a
+capture, then keeps what was heard: a WAV file, the picture's data (JSON:
+which slot sounded when, and when each request was written, in the
 capture's time), the picture as SVG and as PNG rendered by rsvg-convert.
-The bench's own lines go to LOG.
+The run's own lines go to LOG.
 
   chimebox_heard.py BUILD_DIR DIST_DIR WINE_PREFIX OUT_DIR LOG"""
 
-import contextlib
 import json
+import os
 import re
 import shutil
 import subprocess
@@ -15,47 +16,61 @@ import sys
 import wave
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "heard"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-import capture  # noqa: E402
 import chimebox_picture  # noqa: E402
-import heard  # noqa: E402
 
+ROOT = Path(__file__).resolve().parent.parent
+RATE = 48000  # the capture's: 16-bit stereo frames
+WINDOW_SECONDS = 0.01  # the judge's windows
 WARM_UP_SLOT = 5
+SLOTS = {slot: 300.0 + 100.0 * slot for slot in range(1, 5)} | {WARM_UP_SLOT: 200.0}
 REQUEST = re.compile(r"^> xml (\d+) \(>L:XML(\w+),number\)")
 
 
-class RequestLog:
-    """Watches the bench's lines as they come: each request it writes is
-    stamped with the capture's length at that moment, and the requests
-    written before one update are honoured together."""
+def windows_path(path):
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
-    def __init__(self, capture_path):
-        self.capture_path = capture_path
-        self.updates = []  # one list of (seconds, "SND2=2") per update
-        self.pending = []
 
-    def captured_seconds(self):
-        size = sum(part.stat().st_size for part in heard.capture_files(self.capture_path))
-        return size // 4 / heard.RATE  # 16-bit stereo frames
+def read_record(path):
+    """heard_run's record: the runs heard [(label, windows)], a label a
+    pitch, "quiet" or "other", and the program's lines [(seconds, text)]."""
+    runs, lines = [], []
+    for line in path.read_text(encoding="utf-8").splitlines():
+        kind, _, rest = line.partition(" ")
+        if kind == "run":
+            label, count = rest.split()
+            runs.append((label if label in ("quiet", "other") else float(label), int(count)))
+        elif kind == "line":
+            seconds, _, text = rest.partition(" ")
+            lines.append((float(seconds), text))
+    return runs, lines
 
-    def __call__(self, line):
-        request = REQUEST.match(line)
+
+def request_updates(lines):
+    """The requests the bench wrote, stamped with the capture's length as
+    each came: one list of (seconds, "SND2=2") per update, the requests
+    written before one update being honoured together."""
+    updates, pending = [], []
+    for seconds, text in lines:
+        request = REQUEST.match(text)
         if request:
-            self.pending.append((self.captured_seconds(), f"{request.group(2)}={request.group(1)}"))
-        elif line.startswith("> update") and self.pending:
-            self.updates.append(self.pending)
-            self.pending = []
+            pending.append((seconds, f"{request.group(2)}={request.group(1)}"))
+        elif text.startswith("> update") and pending:
+            updates.append(pending)
+            pending = []
+    return updates
 
 
 def write_wav(capture_path, out):
-    frames = b"".join(part.read_bytes() for part in heard.capture_files(capture_path))
+    # The capture, then the files ALSA numbered after it (capture.raw.0001, ...),
+    # one each time the device was opened again.
+    frames = b"".join(part.read_bytes() for part in sorted(capture_path.parent.glob(capture_path.name + "*")))
     with wave.open(str(out), "wb") as wav:
         wav.setnchannels(2)
         wav.setsampwidth(2)
-        wav.setframerate(heard.RATE)
-        wav.writeframes(frames)
+        wav.setframerate(RATE)
+        wav.writeframes(frames[: len(frames) // 4 * 4])
 
 
 def bars(runs, pitch):
@@ -63,8 +78,7 @@ def bars(runs, pitch):
     found, at = [], 0
     for label, count in runs:
         if label == pitch:
-            found.append([round(at * heard.WINDOW / heard.RATE, 3),
-                          round((at + count) * heard.WINDOW / heard.RATE, 3)])
+            found.append([round(at * WINDOW_SECONDS, 3), round((at + count) * WINDOW_SECONDS, 3)])
         at += count
     return found
 
@@ -119,25 +133,33 @@ def render_png(svg_path, png_path):
 
 def main(build, dist, prefix, out_dir, log):
     out = Path(out_dir)
-    folder = capture.Folder(build, "chimebox demo", root=out / "chimebox_run")
-    requests = RequestLog(folder.capture)
-    with open(log, "a", encoding="utf-8") as log_file, contextlib.redirect_stdout(log_file):
-        pitches = capture.run_chimebox(folder, dist, build, prefix, on_line=requests)
-    slots = dict(pitches)
-    slots[WARM_UP_SLOT] = capture.WARM_UP
-    labels = heard.windows(heard.read_capture(folder.capture), list(slots.values()))
-    runs = heard.runs(labels)
-    data = picture_data(runs, slots, requests.updates, len(labels) * heard.WINDOW / heard.RATE)
+    work = out / "chimebox_run"
+    shutil.rmtree(work, ignore_errors=True)
+    (work / "home").mkdir(parents=True)
+    capture = work / "capture.raw"
+    config = (ROOT / "test_support" / "windows" / "heard_capture.asoundrc").read_text(encoding="utf-8")
+    (work / "home" / ".asoundrc").write_text(config.replace("@CAPTURE@", str(capture)), encoding="utf-8")
+    record = work / "heard.txt"
+    env = dict(os.environ, HOME=str(work / "home"), LANG="C.UTF-8", HEARD_CAPTURE=windows_path(capture))
+    command = [str(ROOT / "scripts" / "wine-run"), prefix, str(Path(build) / "tests" / "sound_player" / "heard_run.exe"),
+               "chimebox", windows_path(ROOT / "kit" / "windows-kit"), windows_path(work), windows_path(record)]
+    with open(log, "a", encoding="utf-8") as log_file:
+        status = subprocess.run(command, env=env, stdout=log_file, stderr=subprocess.STDOUT, timeout=300).returncode
+    if status != 0:
+        sys.exit(f"the heard run of chimebox failed (exit status {status}); its lines are in {log}")
+    runs, lines = read_record(record)
+    updates = request_updates(lines)
+    data = picture_data(runs, SLOTS, updates, sum(count for _, count in runs) * WINDOW_SECONDS)
 
     paths = {kind: out / f"chimebox-demo.{kind}" for kind in ("wav", "json", "svg", "png")}
-    write_wav(folder.capture, paths["wav"])
+    write_wav(capture, paths["wav"])
     paths["json"].write_text(json.dumps(data, indent=1) + "\n", encoding="utf-8")
     chimebox_picture.write(data, paths["svg"])
     render_png(paths["svg"], paths["png"])
-    shutil.rmtree(folder.root / "home", ignore_errors=True)
+    shutil.rmtree(work / "home", ignore_errors=True)
 
-    by_pitch = {p: f"SND{slot}" for slot, p in slots.items()}
-    print("  requests written:", ", ".join(" + ".join(r for _, r in u) for u in requests.updates))
+    by_pitch = {p: f"SND{slot}" for slot, p in SLOTS.items()}
+    print("  requests written:", ", ".join(" + ".join(r for _, r in u) for u in updates))
     print("  heard:", ", ".join(f"{by_pitch.get(label, label)} {count * 10} ms" for label, count in runs))
     for row in data["rows"]:
         if row["note"]:

@@ -12,6 +12,13 @@ first of each program, of each folder of the kit its arguments name, of
 each environment and of each need, so that each translation and each of
 the runner's paths is taken once.
 
+An entry whose name ends in "*" stands for every ctest test whose name
+begins as it does, in ctest's order, the "*" of its command the rest of
+that name. Every Windows ctest test is in the kit (by its name, or as the
+ctest:NAME of an entry) or left out by a line "- NAME | why" (NAME may end
+in "*"); one that is neither fails the run, so that no test is left out of
+the kit unnoticed.
+
 Usage: make_kit_tests.py KIT_FACTS CTEST SOURCE BUILD DIST KIT OUT UNDER_WINE"""
 import json
 import re
@@ -59,12 +66,33 @@ def runner_paths(fields):
     return taken | {need for need in fields[5:] if not need.startswith("ctest:")}
 
 
+def expanded(lines, tests):
+    """The fact lines, each entry named "PREFIX*" one entry a test of that prefix."""
+    for line in lines:
+        name = line.split("|", 1)[0].strip()
+        if not line[:1].isalpha() or not name.endswith("*"):
+            yield line
+            continue
+        matching = [test for test in tests if test.startswith(name[:-1])]
+        if not matching:
+            raise SystemExit(f"{name}: no test in the build begins so")
+        for test in matching:
+            rest = test[len(name) - 1:]
+            yield test + " |" + line.split("|", 1)[1].replace("*", rest)
+
+
 def main(facts, ctest, source, build, dist, kit, out, under_wine):
     folders = {"${SOURCE}": source, "${BUILD}": build, "${DIST}": dist, "${KIT}": kit}
     listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=build, check=True, capture_output=True, text=True)
     tests = {t["name"]: t for t in json.loads(listed.stdout)["tests"]}
-    paths, lines, selected, seen = [], [], [], set()
-    for line in open(facts, encoding="utf-8").read().splitlines():
+    paths, lines, selected, seen, left_out, covered = [], [], [], set(), [], set()
+    for line in expanded(open(facts, encoding="utf-8").read().splitlines(), tests):
+        if line.startswith("- "):
+            name, why = (part.strip() for part in line[2:].split("|", 1))
+            if not why:
+                raise SystemExit(f"{name}: left out of the kit without a reason")
+            left_out.append(name)
+            continue
         if line.startswith(">"):
             host, kit = (part.strip() for part in line[1:].split("=", 1))
             for name, folder in folders.items():
@@ -88,6 +116,7 @@ def main(facts, ctest, source, build, dist, kit, out, under_wine):
                     raise SystemExit(f"{fields[0]}: the kit sets one variable, from ctest")
                 fields[3] = environment[0][0]
         ran_by = [need[len("ctest:"):] for need in fields[5:] if need.startswith("ctest:")]
+        covered |= {fields[0]} | set(ran_by)
         for name in ran_by:
             if name not in tests:
                 raise SystemExit(f"{fields[0]}: no such test in the build: {name}")
@@ -97,6 +126,13 @@ def main(facts, ctest, source, build, dist, kit, out, under_wine):
         seen |= taken
         # Which ctest test runs an entry is the build's business, not the kit's.
         lines.append(" | ".join(field for field in fields if not field.startswith("ctest:")))
+    def left_out_by(name, pattern):
+        return name.startswith(pattern[:-1]) if pattern.endswith("*") else name == pattern
+
+    missing = [name for name in tests if name not in covered and not any(left_out_by(name, p) for p in left_out)]
+    if missing:
+        raise SystemExit("Windows tests neither in the kit nor left out with a reason (kit_facts.txt): " +
+                         ", ".join(missing))
     with open(out, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     with open(under_wine, "w", encoding="utf-8", newline="\n") as f:

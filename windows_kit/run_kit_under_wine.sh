@@ -48,7 +48,13 @@ if [ "$selection" != all ]; then
     { echo "$selection names entries that tests.txt lacks"; exit 1; }
 fi
 tests=$(grep -c '^[a-z]' "$target/tests.txt")
-(cd "$target" && wine cmd /c run-tests.cmd </dev/null >"$prefix/run.log" 2>&1)
+# The heard tests hear the default device through Wine's ALSA file capture,
+# on the prefix's C: drive (Z: is gone); its .asoundrc in a HOME of the run's.
+mkdir -p "$prefix/home" "$prefix/drive_c/heard"
+sed "s|@CAPTURE@|$prefix/drive_c/heard/capture.raw|" "$(dirname "$0")/../test_support/windows/heard_capture.asoundrc" \
+  >"$prefix/home/.asoundrc"
+(cd "$target" && env HOME="$prefix/home" HEARD_CAPTURE='C:\heard\capture.raw' "$wine_run" "$prefix" cmd /c run-tests.cmd \
+  </dev/null >"$prefix/run.log" 2>&1)
 code=$?
 output=$(tr -d '\r' <"$prefix/run.log")
 summary=$(printf '%s\n' "$output" | grep -E '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$')

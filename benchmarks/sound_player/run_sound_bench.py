@@ -29,10 +29,9 @@ from pathlib import Path
 import numpy
 
 HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent.parent / "heard"))
-import heard  # noqa: E402
-import capture as heard_run  # noqa: E402
-import test_sounds  # noqa: E402
+CAPTURE_CONFIG = (HERE.parent.parent / "test_support" / "windows" / "heard_capture.asoundrc").read_text()
+RATE = 48000  # the capture's: 16-bit stereo frames
+WINDOW = 480  # frames, 10 ms
 
 ROUNDS = int(os.environ.get("SOUND_BENCH_ROUNDS", "3"))
 VOICES = [1, 16, 64]
@@ -52,14 +51,36 @@ def windows_path(path):
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
+def capture_files(path):
+    """The capture and the files ALSA's file PCM numbered after it, one for
+    each time the device was opened again, in order."""
+    numbered = sorted(path.parent.glob(path.name + ".[0-9][0-9][0-9][0-9]"))
+    return ([path] if path.exists() else []) + numbered
+
+
+def read_capture(path):
+    """The frames of the capture, mixed to mono, -1..1."""
+    raw = numpy.concatenate([numpy.fromfile(part, dtype="<i2") for part in capture_files(path)])
+    raw = raw[: len(raw) // 2 * 2].reshape(-1, 2).astype(numpy.float64) / 32768.0
+    return raw.mean(axis=1)
+
+
+def write_tone(path, pitch, seconds, encoding="signed-integer"):
+    """A tone at 0.8 of full scale: 16-bit stereo at 44.1 kHz, or IMA ADPCM
+    at 22050 Hz mono."""
+    shape = ["-r", "44100", "-c", "2", "-b", "16"] if encoding == "signed-integer" else ["-r", "22050", "-c", "1"]
+    subprocess.run(["sox", "-n"] + shape + ["-e", encoding, str(path), "synth", str(seconds), "sine", str(pitch),
+                                            "vol", "0.8"], check=True)
+
+
 def run(folder, prefix, argv, judge=None):
     """Runs the bench once in `folder` with a fresh capture; judge(capture,
     figures) reads the capture before it goes and adds to the figures."""
     (folder / "home").mkdir(parents=True, exist_ok=True)
     capture = folder / "capture.raw"
-    for part in heard.capture_files(capture):
+    for part in capture_files(capture):
         part.unlink()
-    (folder / "home" / ".asoundrc").write_text(heard_run.CAPTURE_CONFIG.format(capture=capture))
+    (folder / "home" / ".asoundrc").write_text(CAPTURE_CONFIG.replace("@CAPTURE@", str(capture)))
     env = dict(os.environ, HOME=str(folder / "home"), WINEPREFIX=prefix, WINEDEBUG="-all", LANG="C.UTF-8")
     result = subprocess.run(["wine"] + [str(a) for a in argv], cwd=folder, env=env, capture_output=True,
                             text=True, timeout=280)
@@ -69,21 +90,22 @@ def run(folder, prefix, argv, judge=None):
     figures = json.loads(lines[-1])
     if judge:
         figures.update(judge(capture, figures))
-    for part in heard.capture_files(capture):
+    for part in capture_files(capture):
         part.unlink()
     return figures
 
 
 def streamed_heard(capture, figures):
-    labels = heard.windows(heard.read_capture(capture), [WARM, STREAMED])
-    return {"heard_s": labels.count(STREAMED) * heard.WINDOW / heard.RATE}
+    frames = read_capture(capture)
+    heard = sum(amplitude(frames[at:at + WINDOW], STREAMED) > 0.1 for at in range(0, len(frames) - WINDOW + 1, WINDOW))
+    return {"heard_s": heard * WINDOW / RATE}
 
 
 def amplitude(window, pitch):
     """The pitch's amplitude in a window, Hann-weighted."""
     n = numpy.arange(len(window))
     hann = numpy.hanning(len(window))
-    component = numpy.sum(window * hann * numpy.exp(-2j * numpy.pi * pitch * n / heard.RATE))
+    component = numpy.sum(window * hann * numpy.exp(-2j * numpy.pi * pitch * n / RATE))
     return 2 * abs(component) / numpy.sum(hann)
 
 
@@ -91,16 +113,16 @@ def ms_until(frames, position, sounding):
     """ms of capture from a byte position to the start of the first 10 ms
     window for which sounding(window) holds."""
     start = position // 4
-    for at in range(start, len(frames) - heard.WINDOW + 1, heard.WINDOW):
-        if sounding(frames[at:at + heard.WINDOW]):
-            return 1000.0 * (at - start) / heard.RATE
+    for at in range(start, len(frames) - WINDOW + 1, WINDOW):
+        if sounding(frames[at:at + WINDOW]):
+            return 1000.0 * (at - start) / RATE
     sys.exit("the capture ends before the change looked for")
 
 
 def stop_to_silence(capture, figures):
     """For each trial: from the stop call to the first window without the
     loop's pitch, and from the large file's play call to its pitch."""
-    frames = heard.read_capture(capture)
+    frames = read_capture(capture)
     return {"stop_to_silence_ms": [ms_until(frames, p, lambda w: amplitude(w, LOOP) < LOOP_SILENT)
                                    for p in figures["stop_positions"]],
             "loading_heard_ms": [ms_until(frames, p, lambda w: amplitude(w, LOADING) > 0.1)
@@ -121,20 +143,20 @@ def decoded_bytes(path):
 
 
 def write_sounds(work):
-    test_sounds.write_tone(work / "small.wav", WARM, 0.3)
-    test_sounds.write_tone(work / "large0.wav", 440, 20.0)  # 3.5 MB
+    write_tone(work / "small.wav", WARM, 0.3)
+    write_tone(work / "large0.wav", 440, 20.0)  # 3.5 MB
     for i in range(1, 5):
         shutil.copy(work / "large0.wav", work / f"large{i}.wav")
-    test_sounds.write_tone(work / "voice.wav", 523, 1.0)
-    test_sounds.write_tone(work / "loop.wav", LOOP, 0.3)
+    write_tone(work / "voice.wav", 523, 1.0)
+    write_tone(work / "loop.wav", LOOP, 0.3)
     for i in range(10):
-        test_sounds.write_tone(work / f"short{i}.wav", 400 + 60 * i, 0.3)
+        write_tone(work / f"short{i}.wav", 400 + 60 * i, 0.3)
     for i in range(10, SHORT_SOUNDS):
         shutil.copy(work / f"short{i % 10}.wav", work / f"short{i}.wav")
     subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-e", "ima-adpcm", str(work / "big.wav"),
                     "synth", str(STREAM_SECONDS), "sine", str(STREAMED)], check=True)
     # A name of its own each stop, so that every one is a first read.
-    test_sounds.write_tone(work / "loading0.wav", LOADING, LOADING_SECONDS, "ima_adpcm")
+    write_tone(work / "loading0.wav", LOADING, LOADING_SECONDS, "ima-adpcm")
     for i in range(1, STOP_TRIALS):
         shutil.copy(work / "loading0.wav", work / f"loading{i}.wav")
 

@@ -294,9 +294,10 @@ struct runner {
         return true;
     }
 
-    // Time for sound to be heard: where a capture of the device is named, so
+    // Time for sound to be heard: where a capture of the device is named
+    // (Wine's ALSA file, or the loopback heard_run records on Windows), so
     // many milliseconds of its frames, at whatever pace the mixer runs;
-    // elsewhere (the loopback on Windows) a wait.
+    // where none is, a wait.
     bool heard(std::string_view argument) {
         std::int64_t ms = 0;
         if (!parse_number(argument, ms) || ms < 0) return fail("heard MILLISECONDS");

@@ -3,13 +3,15 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace {
 
-constexpr unsigned long long bytes_per_ms = 48 * 4;
 constexpr ULONGLONG timeout_ms = 60000;
 constexpr int sounding_level = 300;  // of 32767: well above dither, well below a tone
+
+unsigned long long bytes_per_ms() { return capture_rate() / 1000 * 4; }
 
 const std::wstring& capture() {
     static const std::wstring named = [] {
@@ -91,7 +93,7 @@ std::string wait_until(Reached reached) {
     while (!reached()) {
         if (GetTickCount64() - began > timeout_ms)
             return "not reached in " + std::to_string(timeout_ms / 1000) + " s, the capture holds " +
-                   std::to_string(capture_bytes() / bytes_per_ms) + " ms";
+                   std::to_string(capture_bytes() / bytes_per_ms()) + " ms";
         Sleep(5);
     }
     return {};
@@ -101,11 +103,40 @@ std::string wait_until(Reached reached) {
 
 bool capture_named() { return !capture().empty(); }
 
+unsigned capture_rate() {
+    static const unsigned rate = [] {
+        wchar_t text[16];
+        const DWORD length = GetEnvironmentVariableW(L"HEARD_CAPTURE_RATE", text, 16);
+        const unsigned given = length > 0 && length < 16 ? static_cast<unsigned>(wcstoul(text, nullptr, 10)) : 0;
+        return given >= 8000 ? given : 48000u;
+    }();
+    return rate;
+}
+
+int capture_file_count() { return static_cast<int>(capture_files().size()); }
+
+unsigned long long capture_byte_count() { return capture_bytes(); }
+
+std::string capture_read(unsigned long long from) {
+    std::string all;
+    for (const std::wstring& path : capture_files()) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        char chunk[1 << 16];
+        DWORD got = 0;
+        while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) all.append(chunk, got);
+        CloseHandle(file);
+        all.resize(all.size() / 4 * 4);  // each file holds whole frames
+    }
+    return from < all.size() ? all.substr(static_cast<std::size_t>(from)) : std::string();
+}
+
 unsigned long long capture_frames() { return capture_bytes() / 4; }
 
 std::string wait_heard(unsigned ms) {
     const unsigned long long from = capture_bytes();
-    return wait_until([&] { return capture_bytes() - from >= ms * bytes_per_ms; });
+    return wait_until([&] { return capture_bytes() - from >= ms * bytes_per_ms(); });
 }
 
 std::string wait_sounded(unsigned ms) {
@@ -113,6 +144,6 @@ std::string wait_sounded(unsigned ms) {
     unsigned long long sound = none;
     return wait_until([&] {
         if (sound == none) sound = first_sound(looked);
-        return sound != none && capture_bytes() >= sound + ms * bytes_per_ms;
+        return sound != none && capture_bytes() >= sound + ms * bytes_per_ms();
     });
 }

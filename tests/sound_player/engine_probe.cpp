@@ -4,7 +4,7 @@
 // faded out at three delays, replaced by a tone that starts after a short
 // silence, and two voices faded at once as a stop of all fades them. Each
 // fade is waited for through engine_silent, as the player waits; what was
-// heard is judged from the capture by heard_scenarios.py.
+// heard is judged from the capture by heard_run (the scenario engine_fades).
 //   engine_probe          the fades
 //   engine_probe cycles   opens and closes the engine again and again, as
 //                         each quiet period does, and prints what a cycle

@@ -11,7 +11,9 @@
 //   heard MS               waits until the capture has grown by MS ms of frames
 //   sounded MS             waits until the capture holds a sound that began
 //                          after the step did, and MS ms of frames past its start
-//   mark                   prints how many frames the capture holds
+//   mark                   prints how many frames the capture holds, before a
+//                          switch that ends in silence (a stop, a replacement)
+//   mark_on                the same before one where sound goes on (a restart)
 //   threads                prints how many threads the process has
 //   copy FROM TO           replaces a file, as a maker who edits a sound does
 //   attach DLL             LoadLibraryW of another module, kept to the end
@@ -121,8 +123,8 @@ int main(int argc, char** argv) {
             const unsigned count = static_cast<unsigned>(std::strtoul(ms, nullptr, 10));
             const std::string failure = step == "heard" ? wait_heard(count) : wait_sounded(count);
             if (!failure.empty()) fail(step + " " + ms + ": " + failure);
-        } else if (step == "mark") {
-            std::printf("capture: %llu frames\n", capture_frames());
+        } else if (step == "mark" || step == "mark_on") {
+            std::printf("capture: %llu frames%s\n", capture_frames(), step == "mark_on" ? ", sound goes on" : "");
             std::fflush(stdout);
         } else if (step == "copy") {
             next();

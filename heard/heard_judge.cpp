@@ -1,0 +1,305 @@
+#include "heard_judge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace heard {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double quiet_rms = 0.002;          // of full scale
+constexpr double silent = 2.0 / 32768.0;     // a sample at most this far from zero is silence
+constexpr double silence_gap_ms = 20;        // silence that ends a sound
+constexpr double break_ms = 1;               // silence inside a tone: a break, not a zero crossing
+constexpr double steady_ms = 300;            // the sound's own steps are taken over so much
+constexpr double before_ms = 30;             // ... ending so long before the switch
+constexpr double full_scale = 0.999;
+
+std::string ms_text(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", ms);
+    return text;
+}
+
+std::string seconds_at(const capture& c, std::size_t frame) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(frame) / c.rate);
+    return text;
+}
+
+std::string label_text(double label) {
+    if (label == quiet) return "quiet";
+    if (label == other) return "other";
+    return std::to_string(static_cast<int>(std::lround(label)));
+}
+
+bool is_silent(float sample) { return std::fabs(sample) <= silent; }
+
+// The largest sample-to-sample step in [from, to), steps out of a silence
+// of `quiet_frames` or more left out.
+// Steps into a silence that sound follows within the gap that ends a sound
+// (a break of the mixer's) are left out too.
+double largest_step(const capture& c, std::size_t from, std::size_t to, std::size_t quiet_frames,
+                    std::size_t* where = nullptr) {
+    const std::size_t gap = quiet_frames * static_cast<std::size_t>(silence_gap_ms / break_ms);
+    const std::vector<float>& s = c.samples;
+    to = std::min(to, s.size());
+    double largest = 0;
+    std::size_t silent_run = 0;
+    const std::size_t lead = from > quiet_frames + 1 ? from - quiet_frames - 1 : 1;
+    for (std::size_t n = lead; n < to; ++n) {
+        silent_run = is_silent(s[n - 1]) ? silent_run + 1 : 0;
+        if (n < from) continue;
+        if (quiet_frames > 0 && silent_run >= quiet_frames) continue;
+        if (quiet_frames > 0 && is_silent(s[n]) && !is_silent(s[n - 1])) {
+            std::size_t length = 0;
+            while (n + length < s.size() && length < gap && is_silent(s[n + length])) ++length;
+            if (length >= quiet_frames && length < gap && n + length < s.size()) continue;
+        }
+        const double step = std::fabs(static_cast<double>(s[n]) - s[n - 1]);
+        if (step > largest) {
+            largest = step;
+            if (where) *where = n;
+        }
+    }
+    return largest;
+}
+
+// The first frame at or after `from` that begins `gap` frames of silence.
+std::size_t silence_from(const capture& c, std::size_t from, std::size_t gap) {
+    std::size_t run = 0;
+    for (std::size_t n = from; n < c.samples.size(); ++n) {
+        run = is_silent(c.samples[n]) ? run + 1 : 0;
+        if (run >= gap) return n + 1 - run;
+    }
+    return c.samples.size();
+}
+
+double window_rms(const capture& c, std::size_t index) {
+    const unsigned w = c.window();
+    double energy = 0;
+    for (unsigned i = 0; i < w; ++i) energy += double(c.samples[index * w + i]) * c.samples[index * w + i];
+    return std::sqrt(energy / w);
+}
+
+}  // namespace
+
+capture from_s16(const std::string& bytes, unsigned rate, unsigned channels) {
+    capture c;
+    c.rate = rate;
+    const std::size_t frame = 2 * channels, frames = bytes.size() / frame;
+    c.samples.resize(frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+        double sum = 0;
+        for (unsigned ch = 0; ch < channels; ++ch) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + f * frame + 2 * ch);
+            sum += static_cast<std::int16_t>(p[0] | p[1] << 8) / 32768.0;
+        }
+        c.samples[f] = static_cast<float>(sum / channels);
+    }
+    return c;
+}
+
+std::vector<double> window_labels(const capture& c, const std::vector<double>& pitches) {
+    const unsigned w = c.window();
+    std::vector<double> hann(w);
+    for (unsigned i = 0; i < w; ++i) hann[i] = 0.5 - 0.5 * std::cos(2 * pi * i / w);
+    std::vector<double> labels;
+    for (std::size_t index = 0; (index + 1) * w <= c.samples.size(); ++index) {
+        const double rms = window_rms(c, index);
+        if (rms < quiet_rms) {
+            labels.push_back(quiet);
+            continue;
+        }
+        const float* s = c.samples.data() + index * w;
+        auto strength = [&](double p) {
+            double re = 0, im = 0;
+            for (unsigned i = 0; i < w; ++i) {
+                const double angle = 2 * pi * p * i / c.rate;
+                re += s[i] * hann[i] * std::cos(angle);
+                im += s[i] * hann[i] * std::sin(angle);
+            }
+            return 4 * std::sqrt(re * re + im * im) / w;  // Hann: a gain of 1/2
+        };
+        double best = other, strongest = 0;
+        for (double p : pitches) {
+            const double amplitude = strength(p);
+            if (amplitude > strongest) strongest = amplitude, best = p;
+        }
+        // A tone of that pitch alone holds nearly all of the window's level,
+        // and is stronger there than 4% either side: a tone between the
+        // pitches known (a file played at another rate) is none of them.
+        const bool alone = strongest > 0.7 * rms * std::sqrt(2.0);
+        const bool peak = best > 0 && strongest >= strength(best * 1.04) && strongest >= strength(best * 0.96);
+        labels.push_back(alone && peak ? best : other);
+    }
+    return labels;
+}
+
+std::vector<run> runs_of(const std::vector<double>& labels, int shortest) {
+    std::vector<run> merged;
+    for (double label : labels) {
+        if (!merged.empty() && merged.back().label == label) ++merged.back().windows;
+        else merged.push_back({label, 1});
+    }
+    std::vector<run> kept;
+    for (const run& r : merged) {
+        if (!kept.empty() && (r.windows < shortest || kept.back().label == r.label)) kept.back().windows += r.windows;
+        else kept.push_back(r);
+    }
+    return kept;
+}
+
+std::vector<run> bridge_dropout(const std::vector<run>& runs, int longest) {
+    for (std::size_t i = 0; i + 2 < runs.size(); ++i) {
+        const run &first = runs[i], &gap = runs[i + 1], &then = runs[i + 2];
+        if (first.label == then.label && first.label != quiet && first.label != other && gap.label == quiet &&
+            gap.windows <= longest) {
+            std::vector<run> bridged(runs.begin(), runs.begin() + static_cast<long>(i));
+            bridged.push_back({first.label, first.windows + then.windows});
+            bridged.insert(bridged.end(), runs.begin() + static_cast<long>(i) + 3, runs.end());
+            return bridged;
+        }
+    }
+    return runs;
+}
+
+std::string describe(const std::vector<run>& runs) {
+    std::string out;
+    for (const run& r : runs) out.append(out.empty() ? "" : ", ").append(label_text(r.label)).append(" x").append(std::to_string(r.windows));
+    return out;
+}
+
+std::string judge_runs(std::vector<run> runs, double warm_up, const std::vector<wanted_run>& wanted) {
+    std::size_t at = 0;
+    while (at < runs.size() && (runs[at].label == quiet || runs[at].label == warm_up)) ++at;
+    runs.erase(runs.begin(), runs.begin() + static_cast<long>(at));
+    std::string labels, wanted_labels;
+    for (const run& r : runs) labels.append(labels.empty() ? "" : " ").append(label_text(r.label));
+    for (const wanted_run& w : wanted) wanted_labels.append(wanted_labels.empty() ? "" : " ").append(label_text(w.label));
+    if (labels != wanted_labels) return "heard " + labels + ", expected " + wanted_labels;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const wanted_run& w = wanted[i];
+        if (runs[i].windows < w.fewest || (w.most >= 0 && runs[i].windows > w.most))
+            return label_text(w.label) + ": " + std::to_string(runs[i].windows) + " windows, expected " +
+                   std::to_string(w.fewest) + " to " + (w.most < 0 ? std::string("any") : std::to_string(w.most));
+    }
+    return {};
+}
+
+std::string judge_switches(const capture& c, const std::vector<switch_at>& switches, double ratio, double span_ms) {
+    const std::size_t span = c.frames_of_ms(span_ms), steady = c.frames_of_ms(steady_ms),
+                      before = c.frames_of_ms(before_ms), quiet_frames = c.frames_of_ms(break_ms);
+    for (const switch_at& at : switches) {
+        const std::size_t m = at.frame;
+        if (m >= c.samples.size()) return "a switch at " + seconds_at(c, m) + ", past the capture's end";
+        std::size_t end = m + span;
+        if (at.silent_after) {
+            const std::size_t quiet_at = silence_from(c, m, c.frames_of_ms(silence_gap_ms));
+            if (quiet_at > m + span)
+                return "a stop at " + seconds_at(c, m) + " not silent within " + ms_text(span_ms) + " (silent " +
+                       ms_text((quiet_at - m) * 1000.0 / c.rate) + " after it)";
+            end = quiet_at + 1;
+        }
+        const std::size_t steady_end = m > before ? m - before : 0;
+        double own = largest_step(c, steady_end > steady ? steady_end - steady : 0, steady_end, 0);
+        if (!at.silent_after) own = std::max(own, largest_step(c, end, end + steady, 0));
+        if (own == 0) return "no sound before the switch at " + seconds_at(c, m);
+        std::size_t where = m;
+        const double step = largest_step(c, m, end, quiet_frames, &where);
+        char text[160];
+        if (step > ratio * own) {
+            std::snprintf(text, sizeof text, "a click at %s: a step of %.4f, the tones' own %.4f (%.2fx)",
+                          seconds_at(c, where).c_str(), step, own, step / own);
+            return text;
+        }
+        std::snprintf(text, sizeof text, "switch at %s: largest step %.2fx the tones' own%s%s\n",
+                      seconds_at(c, m).c_str(), step / own, at.silent_after ? ", silent after " : "",
+                      at.silent_after ? ms_text((end - 1 - m) * 1000.0 / c.rate).c_str() : "");
+        std::fputs(text, stdout);
+    }
+    return {};
+}
+
+std::string judge_steps_anywhere(const capture& c, double highest_hz, double ratio, double noise) {
+    const double own = 0.8 * 2 * std::sin(pi * highest_hz / c.rate);
+    std::size_t where = 0;
+    const double step = largest_step(c, 0, c.samples.size(), c.frames_of_ms(break_ms), &where);
+    char text[160];
+    if (step > ratio * own + noise) {
+        std::snprintf(text, sizeof text, "a click at %s: a step of %.4f, a tone of %.0f Hz makes %.4f",
+                      seconds_at(c, where).c_str(), step, highest_hz, own);
+        return text;
+    }
+    std::snprintf(text, sizeof text, "largest step %.4f, a tone of %.0f Hz makes %.4f\n", step, highest_hz, own);
+    std::fputs(text, stdout);
+    return {};
+}
+
+std::string judge_no_full_scale(const capture& c) {
+    for (std::size_t n = 0; n < c.samples.size(); ++n)
+        if (std::fabs(c.samples[n]) >= full_scale) return "a frame at full scale at " + seconds_at(c, n);
+    return {};
+}
+
+std::string judge_stopped_by(const capture& c, const std::vector<double>& labels, double pitch, std::size_t frame,
+                             double ms) {
+    const std::size_t limit = (frame + c.frames_of_ms(ms)) / c.window();
+    int late = 0;
+    for (std::size_t i = limit; i < labels.size(); ++i) late += labels[i] == pitch;
+    if (late) return label_text(pitch) + ": " + std::to_string(late) + " windows heard more than " + ms_text(ms) +
+                     " after the stop at " + seconds_at(c, frame);
+    return {};
+}
+
+std::string judge_unbroken(const capture& c, const std::vector<double>& labels, double pitch, int fewest_windows,
+                           int seam_window) {
+    std::vector<std::size_t> sounding;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i] == pitch) sounding.push_back(i);
+    if (sounding.size() < static_cast<std::size_t>(fewest_windows))
+        return std::to_string(sounding.size()) + " windows of " + label_text(pitch) + ", expected " +
+               std::to_string(fewest_windows) + " or more";
+    const std::size_t first = sounding.front(), last = sounding.back();
+    std::vector<double> inside(labels.begin() + static_cast<long>(first), labels.begin() + static_cast<long>(last) + 1);
+    std::vector<bool> skipped(inside.size() + 2, false);
+    for (const run& r : runs_of(inside, 1))
+        if (r.label != pitch && (r.label != quiet || r.windows > 2))
+            return "not heard without a break: " + describe(runs_of(inside, 1));
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        if (inside[i] == pitch) continue;
+        if (seam_window >= 0 && std::abs(static_cast<long>(i) - seam_window) <= 5)
+            return "a break where the loop comes round, window " + std::to_string(i);
+        skipped[i] = skipped[i + 1] = true;
+        if (i > 0) skipped[i - 1] = true;
+    }
+    std::vector<double> levels;
+    for (std::size_t i = 2; i + 2 < inside.size(); ++i)
+        if (!skipped[i]) levels.push_back(window_rms(c, first + i));
+    if (levels.empty()) return "too short to judge its level";
+    std::vector<double> sorted = levels;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2], lowest = *std::min_element(levels.begin(), levels.end());
+    std::printf("%zu windows; level median %.4f, lowest %.4f\n", inside.size(), median, lowest);
+    if (lowest < 0.8 * median) return "a dip in the level: a gap in the sound";
+    return {};
+}
+
+std::string judge_round_length(const std::vector<run>& runs, double first, double second, double windows) {
+    std::vector<int> starts;
+    int at = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0 && runs[i].label == first && runs[i - 1].label == second) starts.push_back(at);
+        at += runs[i].windows;
+    }
+    if (starts.size() < 5) return std::to_string(starts.size()) + " rounds heard, expected at least 5";
+    const double round = double(starts.back() - starts.front()) / double(starts.size() - 1);
+    std::printf("a round: %.2f windows, expected %.2f\n", round, windows);
+    if (std::fabs(round - windows) > 1.0) return "a round of " + std::to_string(round) + " windows";
+    return {};
+}
+
+}  // namespace heard

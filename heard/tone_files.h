@@ -1,0 +1,19 @@
+// WAV files of one tone each, at 0.8 of full scale, in the encodings the
+// heard scenarios name: the pitch tells which file was heard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "heard_list.h"
+
+namespace heard {
+
+// The whole file: `lead_ms` of silence, then `seconds` of the tone.
+std::string tone_file(const encoding& e, double hz, double seconds, double lead_ms = 0);
+// `first` for the first half of `frames`, `second` for the rest.
+std::string two_tone_file(const encoding& e, double first, double second, std::uint32_t frames);
+// The whole IMA ADPCM blocks of `seconds` of the tone, repeated to `megabytes`.
+std::string large_file(const encoding& e, double hz, double seconds, unsigned megabytes);
+
+}  // namespace heard
