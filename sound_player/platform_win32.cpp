@@ -84,6 +84,79 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
     return failure;
 }
 
+namespace {
+
+struct held_record {
+    HANDLE handle;
+    file_stamp stamp;
+};
+
+// The stamp of the file the handle holds, as it is now.
+bool stamp_of(HANDLE file, file_stamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    stamp.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    stamp.write_time = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                       info.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+}  // namespace
+
+held_file hold_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
+    reason = nullptr;
+    if (!resolve(path)) {
+        reason = "path cannot be resolved";
+        return nullptr;
+    }
+    // Shared for deleting too: a file put in its place by a rename, or a
+    // delete, leaves this handle on the file it opened.
+    HANDLE file = open_for_reading();
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = open_failure();
+        return nullptr;
+    }
+    file_stamp now;
+    auto* record = static_cast<held_record*>(HeapAlloc(GetProcessHeap(), 0, sizeof(held_record)));
+    if (!stamp_of(file, now) || !(now == stamp) || !record) {
+        reason = record ? "file changed while read" : "out of memory";
+        if (record) HeapFree(GetProcessHeap(), 0, record);
+        CloseHandle(file);
+        return nullptr;
+    }
+    record->handle = file;
+    record->stamp = stamp;
+    return record;
+}
+
+// The same file written over in place reaches this handle too: its stamp
+// before and after each read tells, so that no byte of it is played.
+const char* read_held_file(held_file file, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    const auto* record = static_cast<const held_record*>(file);
+    const char* const written_over = "the file was written over while it played";
+    file_stamp now;
+    if (!stamp_of(record->handle, now) || !(now == record->stamp)) return written_over;
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at = {};
+        const std::uint64_t from = offset + done;
+        at.Offset = static_cast<DWORD>(from);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        DWORD chunk = size - done > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size - done);
+        DWORD got = 0;
+        if (!ReadFile(record->handle, into + done, chunk, &got, &at) || got == 0) return written_over;
+        done += got;
+    }
+    if (!stamp_of(record->handle, now) || !(now == record->stamp)) return written_over;
+    return nullptr;
+}
+
+void let_go_of_file(held_file file) {
+    auto* record = static_cast<held_record*>(file);
+    CloseHandle(record->handle);
+    HeapFree(GetProcessHeap(), 0, record);
+}
+
 void* take_sample_memory(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes ? bytes : 1); }
 
 void give_back_sample_memory(void* block) {
@@ -132,6 +205,17 @@ void note_refused_file(const char* path, const char* reason) {
     if (resolve(path))
         used = WideCharToMultiByte(CP_UTF8, 0, resolved, -1, line, sizeof line - 256, nullptr, nullptr);
     if (used > 0) --used;  // the terminator
+    write_line(log, used, ": ", reason);
+}
+
+void note_refused_request(const char* what, const char* reason) {
+    HANDLE log = open_log();
+    if (!log) return;
+    int used = 0;
+    while (what[used] != '\0' && used < static_cast<int>(name_capacity)) {
+        line[used] = what[used];
+        ++used;
+    }
     write_line(log, used, ": ", reason);
 }
 

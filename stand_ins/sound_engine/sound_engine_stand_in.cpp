@@ -37,6 +37,35 @@ void put_file(const std::string& path, const std::string& bytes) {
     the_world.files[path] = {bytes, {bytes.size(), next_write_time++}};
 }
 
+namespace {
+void detach_held(const std::string& path) {
+    auto found = the_world.files.find(path);
+    for (sound_world::held& file : the_world.held_files) {
+        if (file.let_go || file.detached || file.path != path) continue;
+        file.detached = true;
+        if (found != the_world.files.end()) file.bytes = found->second.bytes;
+    }
+}
+}  // namespace
+
+void replace_file(const std::string& path, const std::string& bytes) {
+    detach_held(path);
+    put_file(path, bytes);
+}
+
+void delete_file(const std::string& path) {
+    detach_held(path);
+    the_world.files.erase(path);
+}
+
+std::size_t held_file_count() {
+    std::size_t count = 0;
+    for (const sound_world::held& file : the_world.held_files) count += !file.let_go;
+    return count;
+}
+
+std::size_t requests_waiting() { return the_world.waiting.size() + the_world.queue->count; }
+
 void lose_engine() {
     the_world.engine_lost = true;
     the_world.event = engine_event::lost;
@@ -79,6 +108,45 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
 constexpr std::size_t guard_bytes = 256 * 1024;
 constexpr std::uint8_t guard_pattern = 0xA5;
 
+held_file hold_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
+    auto found = the_world.files.find(path);
+    if (found == the_world.files.end()) {
+        reason = "file not found";
+        return nullptr;
+    }
+    if (!(found->second.stamp == stamp)) {
+        reason = "file changed while read";
+        return nullptr;
+    }
+    sound_world::held file;
+    file.path = path;
+    file.stamp = stamp;
+    the_world.held_files.push_back(file);
+    return reinterpret_cast<held_file>(the_world.held_files.size());
+}
+
+const char* read_held_file(held_file handle, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    sound_world::held& file = the_world.held_files.at(reinterpret_cast<std::size_t>(handle) - 1);
+    if (file.let_go) broken("a file read after it was let go of");
+    if (!file.detached) {
+        auto found = the_world.files.find(file.path);
+        if (found == the_world.files.end() || !(found->second.stamp == file.stamp))
+            return "the file was written over while it played";
+        return read_sound_file(file.path.c_str(), offset, into, size);
+    }
+    if (offset > file.bytes.size() || file.bytes.size() - offset < size) return "file changed while read";
+    ++the_world.file_reads;
+    the_world.reads.emplace_back(offset, size);
+    std::memcpy(into, file.bytes.data() + offset, size);
+    return nullptr;
+}
+
+void let_go_of_file(held_file handle) {
+    sound_world::held& file = the_world.held_files.at(reinterpret_cast<std::size_t>(handle) - 1);
+    if (file.let_go) broken("a file let go of twice");
+    file.let_go = true;
+}
+
 void* take_sample_memory(std::size_t bytes) {
     void* block = std::malloc(bytes + guard_bytes);
     std::memset(static_cast<std::uint8_t*>(block) + bytes, guard_pattern, guard_bytes);
@@ -112,6 +180,10 @@ void note_refused_file(const char* path, const char* reason) {
 
 void note_engine_event(const char* what) { the_world.engine_notes.push_back(what); }
 
+void note_refused_request(const char* what, const char* reason) {
+    the_world.refusals.push_back(std::string(what) + ": " + reason);
+}
+
 std::uint32_t player_clock_ms() { return the_world.now_ms; }
 
 // Tells which samples went where: each decoded ADPCM block is its first
@@ -138,20 +210,22 @@ const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* blocks, 
 }
 
 bool take_urgent_request(player_request& request) {
-    if (the_world.waiting.empty()) return false;
-    const waiting_request& front = the_world.waiting.front();
-    if (front.after_reads > the_world.file_reads || front.request.kind == request_kind::play) return false;
-    request = front.request;
-    the_world.waiting.pop_front();
-    return true;
+    // Those that have arrived join the queue, in order.
+    while (!the_world.waiting.empty() && the_world.waiting.front().after_reads <= the_world.file_reads) {
+        player_request evicted;
+        push_request(*the_world.queue, the_world.waiting.front().request, evicted);
+        the_world.waiting.pop_front();
+    }
+    return take_urgent(*the_world.queue, request);
 }
 
-bool engine_open() {
-    if (the_world.engine_is_open) return true;
-    if (!the_world.device) return false;
+const char* engine_open() {
+    if (the_world.engine_is_open) return nullptr;
+    if (!the_world.engine_installed) return no_audio_engine;
+    if (!the_world.device) return no_output_device;
     ++the_world.engine_opens;
     the_world.engine_is_open = true;
-    return true;
+    return nullptr;
 }
 
 engine_event engine_check() {
@@ -187,9 +261,19 @@ bool engine_queue(voice_handle voice, const std::uint8_t* samples, std::size_t b
     return true;
 }
 
-bool engine_play(voice_handle voice) {
-    voice_of(voice).playing = true;
+bool engine_play(voice_handle voice, bool rises) {
+    recorded_voice& entry = voice_of(voice);
+    if (entry.playing) broken("a voice started twice");
+    entry.playing = true;
+    entry.rose = rises;
+    entry.started_order = ++the_world.calls;
     return true;
+}
+
+std::uint64_t engine_samples_played(voice_handle voice) {
+    recorded_voice& entry = voice_of(voice);
+    if (!the_world.engine_stalls) entry.samples_played += 480;
+    return entry.samples_played;
 }
 
 std::size_t engine_queued(voice_handle voice) {
@@ -201,6 +285,7 @@ void engine_fade_out(voice_handle voice) {
     recorded_voice& entry = voice_of(voice);
     entry.faded = true;
     entry.faded_at_reads = the_world.file_reads;
+    entry.faded_order = ++the_world.calls;
     if (the_world.fades_end_silent) entry.silent = true;
 }
 
