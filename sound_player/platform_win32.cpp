@@ -86,76 +86,101 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
 
 namespace {
 
-struct held_record {
-    HANDLE handle;
+struct known_record {
+    char path[path_capacity];
     file_stamp stamp;
+    DWORD volume;
+    DWORD index_high;
+    DWORD index_low;
 };
 
-// The stamp of the file the handle holds, as it is now.
-bool stamp_of(HANDLE file, file_stamp& stamp) {
+struct identity {
+    file_stamp stamp;
+    DWORD volume, index_high, index_low;
+};
+
+// The file the handle reaches, as it is now.
+bool identify(HANDLE file, identity& found) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info)) return false;
-    stamp.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
-    stamp.write_time = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
-                       info.ftLastWriteTime.dwLowDateTime;
+    found.stamp.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    found.stamp.write_time = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                             info.ftLastWriteTime.dwLowDateTime;
+    found.volume = info.dwVolumeSerialNumber;
+    found.index_high = info.nFileIndexHigh;
+    found.index_low = info.nFileIndexLow;
     return true;
 }
 
+bool is_known(const known_record& known, const identity& found) {
+    return found.stamp == known.stamp && found.volume == known.volume && found.index_high == known.index_high &&
+           found.index_low == known.index_low;
+}
+
+const char* const file_replaced = "the file was replaced or written over while it played";
+
 }  // namespace
 
-held_file hold_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
+known_file know_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
     reason = nullptr;
     if (!resolve(path)) {
         reason = "path cannot be resolved";
         return nullptr;
     }
-    // Shared for deleting too: a file put in its place by a rename, or a
-    // delete, leaves this handle on the file it opened.
     HANDLE file = open_for_reading();
     if (file == INVALID_HANDLE_VALUE) {
         reason = open_failure();
         return nullptr;
     }
-    file_stamp now;
-    auto* record = static_cast<held_record*>(HeapAlloc(GetProcessHeap(), 0, sizeof(held_record)));
-    if (!stamp_of(file, now) || !(now == stamp) || !record) {
-        reason = record ? "file changed while read" : "out of memory";
-        if (record) HeapFree(GetProcessHeap(), 0, record);
-        CloseHandle(file);
+    identity found;
+    const bool identified = identify(file, found);
+    CloseHandle(file);
+    if (!identified || !(found.stamp == stamp)) {
+        reason = "file changed while read";
         return nullptr;
     }
-    record->handle = file;
-    record->stamp = stamp;
-    return record;
+    auto* known = static_cast<known_record*>(HeapAlloc(GetProcessHeap(), 0, sizeof(known_record)));
+    if (!known) {
+        reason = "out of memory";
+        return nullptr;
+    }
+    std::strcpy(known->path, path);
+    known->stamp = stamp;
+    known->volume = found.volume;
+    known->index_high = found.index_high;
+    known->index_low = found.index_low;
+    return known;
 }
 
-// The same file written over in place reaches this handle too: its stamp
-// before and after each read tells, so that no byte of it is played.
-const char* read_held_file(held_file file, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-    const auto* record = static_cast<const held_record*>(file);
-    const char* const written_over = "the file was written over while it played";
-    file_stamp now;
-    if (!stamp_of(record->handle, now) || !(now == record->stamp)) return written_over;
-    std::size_t done = 0;
-    while (done < size) {
+// Its identity before and after the read: a file written over in place
+// while it is read shows in its stamp afterwards.
+const char* read_known_file(known_file file, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    const auto* known = static_cast<const known_record*>(file);
+    if (!resolve(known->path)) return "path cannot be resolved";
+    HANDLE handle = open_for_reading();
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "the file was deleted while it played"
+                                                                              : open_failure();
+    }
+    identity found;
+    const char* failure = identify(handle, found) && is_known(*known, found) ? nullptr : file_replaced;
+    for (std::size_t done = 0; !failure && done < size;) {
         OVERLAPPED at = {};
         const std::uint64_t from = offset + done;
         at.Offset = static_cast<DWORD>(from);
         at.OffsetHigh = static_cast<DWORD>(from >> 32);
         DWORD chunk = size - done > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size - done);
         DWORD got = 0;
-        if (!ReadFile(record->handle, into + done, chunk, &got, &at) || got == 0) return written_over;
+        if (!ReadFile(handle, into + done, chunk, &got, &at) || got == 0) failure = file_replaced;
         done += got;
     }
-    if (!stamp_of(record->handle, now) || !(now == record->stamp)) return written_over;
-    return nullptr;
+    if (!failure && !(identify(handle, found) && is_known(*known, found))) failure = file_replaced;
+    CloseHandle(handle);
+    return failure;
 }
 
-void let_go_of_file(held_file file) {
-    auto* record = static_cast<held_record*>(file);
-    CloseHandle(record->handle);
-    HeapFree(GetProcessHeap(), 0, record);
-}
+void forget_sound_file(known_file file) { HeapFree(GetProcessHeap(), 0, file); }
 
 void* take_sample_memory(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes ? bytes : 1); }
 

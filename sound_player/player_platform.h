@@ -24,15 +24,15 @@ const char* stamp_sound_file(const char* path, file_stamp& stamp);
 // Exactly `size` bytes from `offset`; a file that holds fewer is a failure.
 const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size);
 
-// A file held open for a streamed voice, so that it reads on from the file
-// it started on even where another is put in its place: replaced, renamed
-// or deleted under it (the handle lets others do all three). Its stamp is
-// the one it was opened with; null and the reason when it cannot be opened
-// or is no longer the file stamped.
-using held_file = void*;
-held_file hold_sound_file(const char* path, const file_stamp& stamp, const char*& reason);
-const char* read_held_file(held_file file, std::uint64_t offset, std::uint8_t* into, std::size_t size);
-void let_go_of_file(held_file file);
+// The file a streamed voice started on, known by its identity, so that
+// each piece is read from that file or not at all: a file renamed into its
+// place, the same file written over, or a deleted one fails the read with
+// the reason. No handle is kept between reads, so a maker can still save
+// over it. Null and the reason when the file is no longer the one stamped.
+using known_file = void*;
+known_file know_sound_file(const char* path, const file_stamp& stamp, const char*& reason);
+const char* read_known_file(known_file file, std::uint64_t offset, std::uint8_t* into, std::size_t size);
+void forget_sound_file(known_file file);
 
 void* take_sample_memory(std::size_t bytes);  // null when none is left
 void give_back_sample_memory(void* block);

@@ -22,7 +22,7 @@ const char* decode(const wav_layout& layout, const std::uint8_t* source, std::si
 }
 
 const char* read_from(const sample_source& source, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-    if (source.file) return read_held_file(source.file, offset, into, size);
+    if (source.file) return read_known_file(source.file, offset, into, size);
     return read_sound_file(source.path, offset, into, size);
 }
 

@@ -9,11 +9,11 @@
 #include "player_platform.h"
 #include "wav_reader.h"
 
-// Where samples are read from: a file held open (a streamed voice's), or
+// Where samples are read from: the file a streamed voice started on, or
 // else the file at the path.
 struct sample_source {
     const char* path = nullptr;
-    held_file file = nullptr;
+    known_file file = nullptr;
 };
 
 // How many blocks hold the layout's frames (the last one perhaps in part).

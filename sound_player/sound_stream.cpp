@@ -3,7 +3,6 @@
 #include "sample_reading.h"
 
 const char* const stream_memory_full = "streamed sounds use all the memory they may (48 MB)";
-const char* const file_changed_while_playing = "the file was written over while it played";
 
 const char* open_stream(voice_stream& stream, sound_library& library, const kept_sound& sound, bool repeat) {
     const wav_layout& layout = sound.layout;
@@ -21,7 +20,7 @@ const char* open_stream(voice_stream& stream, sound_library& library, const kept
     const std::size_t bytes = stream_pieces * stream.piece_bytes + scratch_bytes(layout, stream.piece_blocks);
     if (library.stream_bytes + bytes > stream_memory_bound) return stream_memory_full;
     const char* reason = nullptr;
-    if (!(stream.file = hold_sound_file(sound.path, sound.stamp, reason))) return reason;
+    if (!(stream.file = know_sound_file(sound.path, sound.stamp, reason))) return reason;
     stream.memory = static_cast<std::uint8_t*>(take_sample_memory(bytes));
     if (!stream.memory) {
         close_stream(stream, library);
@@ -75,6 +74,6 @@ void rewind_stream(voice_stream& stream) {
 void close_stream(voice_stream& stream, sound_library& library) {
     give_back_sample_memory(stream.memory);
     library.stream_bytes -= stream.memory_bytes;
-    if (stream.file) let_go_of_file(stream.file);
+    if (stream.file) forget_sound_file(stream.file);
     stream = voice_stream{};
 }

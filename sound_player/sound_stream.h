@@ -1,9 +1,9 @@
 // A streamed voice's samples: read (and decoded) in pieces of whole blocks
 // while it plays, a few pieces queued ahead; a repeating one goes back to
 // the start of its data after its last piece, so the loop has no gap.
-// The voice reads from the file it started on, held open: a file put in
-// its place, or the same file written over, never gets into its samples;
-// a file written over ends the stream.
+// The voice reads from the file it started on or not at all: a file put
+// in its place, the same file written over, or a deleted one ends the
+// stream, and nothing of another file gets into its samples.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +21,11 @@ constexpr std::size_t largest_stream_piece = 512u * 1024;
 constexpr std::size_t stream_memory_bound = 48u * 1024 * 1024;
 
 extern const char* const stream_memory_full;
-extern const char* const file_changed_while_playing;
 
 struct voice_stream {
     std::uint8_t* memory = nullptr;  // the pieces, then the scratch memory for decoding
     std::size_t memory_bytes = 0;
-    held_file file = nullptr;
+    known_file file = nullptr;
     std::size_t piece_blocks = 0;
     std::size_t piece_bytes = 0;  // the most one piece plays
     std::uint64_t next_block = 0;
@@ -37,7 +36,7 @@ struct voice_stream {
     bool told_dry = false;
 };
 
-// Takes the stream's memory, counted in library.stream_bytes, and holds
+// Takes the stream's memory, counted in library.stream_bytes, and knows
 // the sound's file; the reason when either cannot be had.
 const char* open_stream(voice_stream& stream, sound_library& library, const kept_sound& sound, bool repeat);
 // Reads and queues pieces until stream_pieces wait in the voice; the reason

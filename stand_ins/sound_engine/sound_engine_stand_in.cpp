@@ -37,30 +37,15 @@ void put_file(const std::string& path, const std::string& bytes) {
     the_world.files[path] = {bytes, {bytes.size(), next_write_time++}};
 }
 
-namespace {
-void detach_held(const std::string& path) {
-    auto found = the_world.files.find(path);
-    for (sound_world::held& file : the_world.held_files) {
-        if (file.let_go || file.detached || file.path != path) continue;
-        file.detached = true;
-        if (found != the_world.files.end()) file.bytes = found->second.bytes;
-    }
-}
-}  // namespace
+// The stand-in's files have no identity beyond their stamp: a new one
+// is a new file.
+void replace_file(const std::string& path, const std::string& bytes) { put_file(path, bytes); }
 
-void replace_file(const std::string& path, const std::string& bytes) {
-    detach_held(path);
-    put_file(path, bytes);
-}
+void delete_file(const std::string& path) { the_world.files.erase(path); }
 
-void delete_file(const std::string& path) {
-    detach_held(path);
-    the_world.files.erase(path);
-}
-
-std::size_t held_file_count() {
+std::size_t known_file_count() {
     std::size_t count = 0;
-    for (const sound_world::held& file : the_world.held_files) count += !file.let_go;
+    for (const sound_world::known& file : the_world.known_files) count += !file.forgotten;
     return count;
 }
 
@@ -108,7 +93,7 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
 constexpr std::size_t guard_bytes = 256 * 1024;
 constexpr std::uint8_t guard_pattern = 0xA5;
 
-held_file hold_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
+known_file know_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
     auto found = the_world.files.find(path);
     if (found == the_world.files.end()) {
         reason = "file not found";
@@ -118,33 +103,26 @@ held_file hold_sound_file(const char* path, const file_stamp& stamp, const char*
         reason = "file changed while read";
         return nullptr;
     }
-    sound_world::held file;
+    sound_world::known file;
     file.path = path;
     file.stamp = stamp;
-    the_world.held_files.push_back(file);
-    return reinterpret_cast<held_file>(the_world.held_files.size());
+    the_world.known_files.push_back(file);
+    return reinterpret_cast<known_file>(the_world.known_files.size());
 }
 
-const char* read_held_file(held_file handle, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-    sound_world::held& file = the_world.held_files.at(reinterpret_cast<std::size_t>(handle) - 1);
-    if (file.let_go) broken("a file read after it was let go of");
-    if (!file.detached) {
-        auto found = the_world.files.find(file.path);
-        if (found == the_world.files.end() || !(found->second.stamp == file.stamp))
-            return "the file was written over while it played";
-        return read_sound_file(file.path.c_str(), offset, into, size);
-    }
-    if (offset > file.bytes.size() || file.bytes.size() - offset < size) return "file changed while read";
-    ++the_world.file_reads;
-    the_world.reads.emplace_back(offset, size);
-    std::memcpy(into, file.bytes.data() + offset, size);
-    return nullptr;
+const char* read_known_file(known_file handle, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    const sound_world::known& file = the_world.known_files.at(reinterpret_cast<std::size_t>(handle) - 1);
+    if (file.forgotten) broken("a file read after it was forgotten");
+    auto found = the_world.files.find(file.path);
+    if (found == the_world.files.end()) return "the file was deleted while it played";
+    if (!(found->second.stamp == file.stamp)) return "the file was replaced or written over while it played";
+    return read_sound_file(file.path.c_str(), offset, into, size);
 }
 
-void let_go_of_file(held_file handle) {
-    sound_world::held& file = the_world.held_files.at(reinterpret_cast<std::size_t>(handle) - 1);
-    if (file.let_go) broken("a file let go of twice");
-    file.let_go = true;
+void forget_sound_file(known_file handle) {
+    sound_world::known& file = the_world.known_files.at(reinterpret_cast<std::size_t>(handle) - 1);
+    if (file.forgotten) broken("a file forgotten twice");
+    file.forgotten = true;
 }
 
 void* take_sample_memory(std::size_t bytes) {

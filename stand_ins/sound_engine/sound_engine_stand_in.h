@@ -62,16 +62,13 @@ struct sound_world {
     std::vector<std::string> engine_notes;  // what note_engine_event was told
     std::deque<waiting_request> waiting;
     std::unique_ptr<request_queue> queue = std::make_unique<request_queue>();
-    // Files held open by streams: what they read, and whether the path
-    // still names the file they hold (else they keep their own bytes).
-    struct held {
+    // The files streams know: the path and the stamp they started with.
+    struct known {
         std::string path;
         file_stamp stamp;
-        bool detached = false;
-        std::string bytes;  // once detached
-        bool let_go = false;
+        bool forgotten = false;
     };
-    std::vector<held> held_files;
+    std::vector<known> known_files;
     std::uint32_t now_ms = 0;
     std::size_t calls = 0;  // engine_play and engine_fade_out calls, for their order
     bool codecs = true;  // the system has the codecs for ADPCM and G.711
@@ -98,12 +95,12 @@ sound_world& world();
 void reset_sound_world();
 // Puts a file into the world, stamped with a new write time.
 void put_file(const std::string& path, const std::string& bytes);
-// Another file put in the path's place (a rename over it, or a delete):
-// what holds the old one reads on from it.
+// Another file put in the path's place by a rename over it, or the
+// path's file deleted.
 void replace_file(const std::string& path, const std::string& bytes);
 void delete_file(const std::string& path);
-// Files held open and not let go of.
-std::size_t held_file_count();
+// Files known to streams and not forgotten.
+std::size_t known_file_count();
 // Requests still waiting to be taken.
 std::size_t requests_waiting();
 // The engine's device went: its voices are refused, and the next look tells.

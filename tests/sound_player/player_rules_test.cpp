@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         close_player(*player);
         EXPECT_EQ(memory_blocks(), 0u) << "close_player gives every sound back";
-        EXPECT_EQ(held_file_count(), 0u);
+        EXPECT_EQ(known_file_count(), 0u);
     }
 
     static player_request play_request(const char* path, const char* name, int mode) {
@@ -433,12 +433,17 @@ TEST_F(PlayerRules, AReplacementRisesInTheSamePassAsTheOldSoundFades) {
     EXPECT_FALSE(world().voices[2].faded) << "a file that cannot play replaces nothing";
 }
 
-TEST_F(PlayerRules, AStreamReadsOnFromTheFileItStartedOnAndStopsAtOneWrittenOver) {
+TEST_F(PlayerRules, AStreamWhoseFileIsReplacedFadesWithNothingOfTheOtherFileHeard) {
     const std::string other = riff(pcm_fmt(2, 8000, 16) + chunk("data", samples(18u * 1024 * 1024, 'z')));
     struct {
         const char* how;
-        bool written_over;
-    } cases[] = {{"renamed over", false}, {"deleted", false}, {"written over in place", true}};
+        const char* logged;
+    } cases[] = {
+        {"renamed over", "long.wav: the file was replaced or written over while it played"},
+        {"written over in place", "long.wav: the file was replaced or written over while it played"},
+        {"deleted", "long.wav: the file was deleted while it played"},
+        {"left alone", nullptr},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         SetUp();
@@ -446,24 +451,20 @@ TEST_F(PlayerRules, AStreamReadsOnFromTheFileItStartedOnAndStopsAtOneWrittenOver
         put_file("long.wav", long_adpcm_file());
         play("long.wav", "L", 1);
         recorded_voice& voice = world().voices[0];
-        if (std::string(c.how) == "renamed over") replace_file("long.wav", other);
-        else if (std::string(c.how) == "deleted") delete_file("long.wav");
-        else put_file("long.wav", other);
+        const std::string how = c.how;
+        if (how == "renamed over") replace_file("long.wav", other);
+        else if (how == "deleted") delete_file("long.wav");
+        else if (how == "written over in place") put_file("long.wav", other);
         for (int i = 0; i < 6 && !voice.faded; ++i) {
             ++voice.played;
             later();
         }
         EXPECT_EQ(voice.samples(), long_adpcm_decoded().substr(0, voice.samples().size()))
             << "nothing of the other file is heard";
-        EXPECT_EQ(voice.faded, c.written_over);
-        if (c.written_over) {
-            EXPECT_EQ(world().refusals, std::vector<std::string>{"long.wav: the file was written over while it played"});
-        } else {
-            EXPECT_TRUE(world().refusals.empty());
-            EXPECT_EQ(voice.pieces.size() - voice.played, stream_pieces);
-        }
+        EXPECT_EQ(voice.faded, c.logged != nullptr) << "it fades where it cannot go on";
+        EXPECT_EQ(world().refusals, c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
         close_player(*player);
-        EXPECT_EQ(held_file_count(), 0u) << "the file is let go of with its voice";
+        EXPECT_EQ(known_file_count(), 0u) << "the file is forgotten with its voice";
     }
 }
 
