@@ -61,13 +61,12 @@ const char* stamp_sound_file(const char* path, file_stamp& stamp) {
     return nullptr;
 }
 
-const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-    if (!resolve(path)) return "path cannot be resolved";
-    HANDLE file = open_for_reading();
-    if (file == INVALID_HANDLE_VALUE) return open_failure();
-    std::size_t done = 0;
-    const char* failure = nullptr;
-    while (done < size && !failure) {
+namespace {
+
+// Exactly `size` bytes from `offset` of the open file; the reason when it
+// holds fewer or the read fails.
+const char* read_at(HANDLE file, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
         // A synchronous handle reads at the OVERLAPPED's offset and waits.
         OVERLAPPED at = {};
         const std::uint64_t from = offset + done;
@@ -76,10 +75,20 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
         DWORD chunk = size - done > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size - done);
         DWORD got = 0;
         if (!ReadFile(file, into + done, chunk, &got, &at))
-            failure = GetLastError() == ERROR_HANDLE_EOF ? "file changed while read" : "read error";
-        else if (got == 0) failure = "file changed while read";
+            return GetLastError() == ERROR_HANDLE_EOF ? "file changed while read" : "read error";
+        if (got == 0) return "file changed while read";
         done += got;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    if (!resolve(path)) return "path cannot be resolved";
+    HANDLE file = open_for_reading();
+    if (file == INVALID_HANDLE_VALUE) return open_failure();
+    const char* failure = read_at(file, offset, into, size);
     CloseHandle(file);
     return failure;
 }
@@ -165,16 +174,7 @@ const char* read_known_file(known_file file, std::uint64_t offset, std::uint8_t*
     }
     identity found;
     const char* failure = identify(handle, found) && is_known(*known, found) ? nullptr : file_replaced;
-    for (std::size_t done = 0; !failure && done < size;) {
-        OVERLAPPED at = {};
-        const std::uint64_t from = offset + done;
-        at.Offset = static_cast<DWORD>(from);
-        at.OffsetHigh = static_cast<DWORD>(from >> 32);
-        DWORD chunk = size - done > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size - done);
-        DWORD got = 0;
-        if (!ReadFile(handle, into + done, chunk, &got, &at) || got == 0) failure = file_replaced;
-        done += got;
-    }
+    if (!failure && read_at(handle, offset, into, size)) failure = file_replaced;
     if (!failure && !(identify(handle, found) && is_known(*known, found))) failure = file_replaced;
     CloseHandle(handle);
     return failure;

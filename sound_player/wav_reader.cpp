@@ -199,7 +199,7 @@ wav_layout read_wav_layout(const std::uint8_t* head, std::size_t head_bytes, std
     // is not believed; one beyond the blocks cannot add frames.
     const bool adpcm = layout.encoding == sample_encoding::ms_adpcm || layout.encoding == sample_encoding::ima_adpcm;
     const bool in_last_block = layout.frames > 0 && fact_frames > layout.frames - layout.frames_per_block;
-    if (adpcm && fact_frames < layout.frames && in_last_block) layout.frames = fact_frames;
+    if (adpcm && in_last_block && fact_frames < layout.frames) layout.frames = fact_frames;
     layout.decoded_bytes = layout.frames * layout.playable_frame_bytes;
     if (layout.frames == 0) return refused("no samples");
     return layout;
