@@ -196,13 +196,14 @@ void check_engine(player_state& player) {
     recover(player, event == engine_event::lost ? "lost" : "default device changed");
 }
 
-// Whether the name's sound was playing; it fades now.
+// Whether a sound of the name may still be heard (playing, or fading from
+// a stop just before); it fades now.
 bool fade_named(player_state& player, const char* name) {
     bool sounded = false;
     for (std::size_t i = player.voice_count; i-- > 0;) {
         const sounding_voice& entry = player.voices[i];
         if (entry.name[0] == '\0' || std::strcmp(entry.name, name) != 0) continue;
-        sounded = sounded || (entry.voice && !entry.fading);
+        sounded = sounded || entry.voice != nullptr;
         fade(player, i);
     }
     return sounded;

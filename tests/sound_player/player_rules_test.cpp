@@ -431,6 +431,10 @@ TEST_F(PlayerRules, AReplacementRisesInTheSamePassAsTheOldSoundFades) {
     EXPECT_FALSE(world().voices[3].rose);
     play("missing.wav", "Y", 1);
     EXPECT_FALSE(world().voices[2].faded) << "a file that cannot play replaces nothing";
+    world().fades_end_silent = false;
+    stop("Y");
+    play("c.wav", "Y", 1);  // code 3 and code 2 of one slot in quick turn
+    EXPECT_TRUE(world().voices[4].rose) << "the old one is still fading out";
 }
 
 TEST_F(PlayerRules, AStreamWhoseFileIsReplacedFadesWithNothingOfTheOtherFileHeard) {
