@@ -56,7 +56,9 @@ struct fade_effect final : IXAPO {
     LONG references = 1;
     std::atomic<bool> asked{false};
     std::atomic<bool> ended{false};
+    std::atomic<bool> rises{false};  // set before the voice starts
     fade_ramp ramp;  // the processing thread's alone, from LockForProcess on
+    fade_ramp rise;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object) return E_POINTER;
@@ -110,6 +112,7 @@ struct fade_effect final : IXAPO {
         const WAVEFORMATEX* format = input[0].pFormat;
         if (!is_float32(format) || format->nChannels == 0) return format_unsupported;
         ramp = make_fade_ramp(format->nChannels, format->nSamplesPerSec);
+        rise = ramp;
         if (ended.load(std::memory_order_relaxed)) ramp.frames_left = 0;
         return S_OK;
     }
@@ -122,6 +125,9 @@ struct fade_effect final : IXAPO {
         XAPO_BUFFER_FLAGS flags = input[0].BufferFlags;
         if (output[0].pBuffer != input[0].pBuffer && flags == XAPO_BUFFER_VALID)
             std::memcpy(samples, input[0].pBuffer, std::size_t{frames} * ramp.channels * sizeof(float));
+        // A rise and a fade together multiply: never louder than either.
+        if (rise.frames_left > 0 && rises.load(std::memory_order_acquire))
+            rise_pass(rise, samples, frames, flags == XAPO_BUFFER_SILENT);
         if (asked.load(std::memory_order_acquire)) {
             // FAudio mixes the samples whatever the flags say: silence is zeros.
             if (fade_pass(ramp, samples, frames, flags == XAPO_BUFFER_SILENT)) flags = XAPO_BUFFER_SILENT;
@@ -142,6 +148,8 @@ fade_effect* make_fade_effect() {
 IUnknown* fade_effect_object(fade_effect* effect) { return effect; }
 
 void start_fade(fade_effect* effect) { effect->asked.store(true, std::memory_order_release); }
+
+void start_rise(fade_effect* effect) { effect->rises.store(true, std::memory_order_release); }
 
 bool fade_has_ended(const fade_effect* effect) { return effect->ended.load(std::memory_order_acquire); }
 

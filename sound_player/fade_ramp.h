@@ -1,7 +1,10 @@
 // The arithmetic of the fade effect, free of the platform: a linear ramp
 // from full gain to silence over `ramp_frames` frames of interleaved float
-// samples, carried on across passes of any length, then silence. Runs on
-// the engine's processing thread: no allocation, no lock.
+// samples, carried on across passes of any length, then silence; and the
+// same ramp the other way, from silence to full gain, for a voice that
+// takes the place of one that fades, so that the two add up to no more
+// than the louder of them. Runs on the engine's processing thread: no
+// allocation, no lock.
 #pragma once
 
 #include <cstddef>
@@ -41,4 +44,19 @@ inline bool fade_pass(fade_ramp& ramp, float* samples, std::uint32_t frames, boo
         std::memset(samples + std::size_t{frame} * ramp.channels, 0,
                     std::size_t{frames - frame} * ramp.channels * sizeof(float));
     return frame == 0;
+}
+
+// Raises one pass in place: frame n of the ramp has gain (n + 1) / ramp_frames,
+// what the fade leaves out of its own frame n. Silent passes (a voice not
+// yet started) leave the ramp where it is, so that it begins with the
+// first samples. Past the ramp the samples pass unchanged.
+inline void rise_pass(fade_ramp& ramp, float* samples, std::uint32_t frames, bool silent_input) {
+    if (silent_input) return;
+    for (std::uint32_t frame = 0; frame < frames && ramp.frames_left > 0; ++frame) {
+        --ramp.frames_left;
+        const float gain =
+            static_cast<float>(ramp.ramp_frames - ramp.frames_left) / static_cast<float>(ramp.ramp_frames);
+        float* at = samples + std::size_t{frame} * ramp.channels;
+        for (std::uint32_t c = 0; c < ramp.channels; ++c) at[c] *= gain;
+    }
 }

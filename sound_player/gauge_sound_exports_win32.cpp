@@ -8,21 +8,25 @@
 // No call waits on the lock for more than about 2 ms: at process exit the
 // system kills the player's thread wherever it is, perhaps holding the lock,
 // and a gauge that stops its sounds from its own DllMain must still return.
-// A request that cannot get the lock, or finds the queue full, is dropped
-// and counted, and the thread logs how many at its next turn. The engine's
-// callbacks wake the thread through a flag that its wait looks at, so that
-// no wake is lost however long it sleeps.
+// A stop or terminate that cannot get the lock goes into the mailbox, which
+// takes no lock, and is done at the thread's next turn; a play that cannot
+// get the lock is posted there to be logged with its file, and one that
+// finds the queue full is counted against its file and logged so. The engine's callbacks wake the thread through a
+// flag that its wait looks at; a wake whose caller could not have the lock
+// may find the thread not yet asleep, so while sounds play the thread never
+// sleeps longer than a look at their progress (player_wait_ms).
 #include <windows.h>
+
+#include <cstring>
 
 #include "gauge_sound_api.h"
 #include "player_rules.h"
 #include "player_thread_win32.h"
+#include "request_mailbox.h"
 #include "request_queue.h"
 
 namespace {
 
-constexpr DWORD tick_ms = 10;     // how often ended and faded voices are looked for
-constexpr DWORD quiet_ms = 3000;  // silence after which the thread and engine go
 constexpr LONGLONG lock_patience_per_second = 500;  // 1/500 s: 2 ms
 
 // Under `lock`. A condition variable, not an event, wakes the thread: waking
@@ -33,10 +37,20 @@ request_queue waiting;
 bool thread_running = false;
 HANDLE running_thread = nullptr;
 HANDLE ended_thread = nullptr;  // may still be closing its engine
-char dropped_path[path_capacity] = {};  // the last play dropped for a full queue
-// Interlocked, from any thread; the thread reads them under `lock`.
+// Plays the queue had no room for, by file, to be logged by the thread.
+struct dropped_play {
+    char path[path_capacity];
+    unsigned count;
+};
+constexpr std::size_t dropped_files = 8;
+dropped_play dropped[dropped_files];
+std::size_t dropped_kinds = 0;
+unsigned dropped_elsewhere = 0;  // of further files
+// Interlocked, from any thread; the thread reads it under `lock`: the
+// engine asked to be looked at, or mail came.
 volatile LONG engine_woke = 0;
-volatile LONG dropped = 0;  // requests dropped since the thread last logged them
+// Without the lock, from any thread.
+request_mailbox mailbox;
 
 // Set once, as the DLL is loaded or the process ends.
 bool pinned = false;
@@ -93,29 +107,73 @@ bool leave_if_idle() {
     return idle;
 }
 
-// "N requests dropped", logged against the last play among them; drops of
-// stops alone have no file to name and are counted into the next line.
-void log_dropped() {
-    if (dropped == 0) return;
-    static char path[path_capacity];
-    AcquireSRWLockExclusive(&lock);
-    for (std::size_t i = 0; i < path_capacity; ++i) path[i] = dropped_path[i];
-    dropped_path[0] = '\0';
-    ReleaseSRWLockExclusive(&lock);
-    if (path[0] == '\0') return;
-    LONG count = InterlockedExchange(&dropped, 0);
-    static char reason[64];
-    const char head[] = "not heard: ";
-    const char tail[] = " requests dropped, the player was busy";
+// "<n> more requests: <reason>", for posts that found no room to name their file.
+void note_unnamed(unsigned lost, const char* reason) {
+    static char count[48];
     std::size_t used = 0;
-    for (const char* c = head; *c; ++c) reason[used++] = *c;
     char digits[12];
     std::size_t n = 0;
-    do digits[n++] = static_cast<char>('0' + count % 10); while ((count /= 10) > 0 && n < sizeof digits);
-    while (n > 0) reason[used++] = digits[--n];
-    for (const char* c = tail; *c && used + 1 < sizeof reason; ++c) reason[used++] = *c;
-    reason[used] = '\0';
-    note_refused_file(path, reason);
+    do digits[n++] = static_cast<char>('0' + lost % 10); while ((lost /= 10) > 0 && n < sizeof digits);
+    while (n > 0) count[used++] = digits[--n];
+    for (const char* c = " more requests"; *c; ++c) count[used++] = *c;
+    count[used] = '\0';
+    note_refused_request(count, reason);
+}
+
+// Under `lock`: a play the queue had no room for, counted against its file.
+void count_dropped(const player_request& play) {
+    for (std::size_t i = 0; i < dropped_kinds; ++i) {
+        if (std::strcmp(dropped[i].path, play.path) == 0) {
+            ++dropped[i].count;
+            return;
+        }
+    }
+    if (dropped_kinds == dropped_files) {
+        ++dropped_elsewhere;
+        return;
+    }
+    std::strcpy(dropped[dropped_kinds].path, play.path);
+    dropped[dropped_kinds++].count = 1;
+}
+
+// "<file>: not heard: <n> requests dropped, the player was busy", for each
+// file the queue had no room for.
+void log_dropped() {
+    static dropped_play taken_drops[dropped_files];
+    AcquireSRWLockExclusive(&lock);
+    const std::size_t kinds = dropped_kinds;
+    for (std::size_t i = 0; i < kinds; ++i) taken_drops[i] = dropped[i];
+    const unsigned elsewhere = dropped_elsewhere;
+    dropped_kinds = 0;
+    dropped_elsewhere = 0;
+    ReleaseSRWLockExclusive(&lock);
+    static char reason[80];
+    for (std::size_t i = 0; i < kinds; ++i) {
+        std::size_t used = 0;
+        for (const char* c = "not heard: "; *c; ++c) reason[used++] = *c;
+        char digits[12];
+        std::size_t n = 0;
+        unsigned count = taken_drops[i].count;
+        do digits[n++] = static_cast<char>('0' + count % 10); while ((count /= 10) > 0 && n < sizeof digits);
+        while (n > 0) reason[used++] = digits[--n];
+        for (const char* c = " requests dropped, the player was busy"; *c; ++c) reason[used++] = *c;
+        reason[used] = '\0';
+        note_refused_file(taken_drops[i].path, reason);
+    }
+    if (elsewhere) note_unnamed(elsewhere, "not heard: dropped, the player was busy");
+}
+
+// What the mailbox holds: stops and terminates are done, plays that were
+// not queued are logged.
+void read_mail() {
+    static player_request letter;
+    const char* not_heard = nullptr;
+    while (take_letter(mailbox, letter, not_heard)) {
+        if (not_heard) note_refused_file(letter.path, not_heard);
+        else apply_request(player, letter);
+    }
+    if (std::uint32_t lost = take_lost_posts(mailbox)) note_unnamed(lost, player_was_busy);
+    log_dropped();
 }
 
 DWORD WINAPI run_player(void* previous_thread) {
@@ -130,16 +188,15 @@ DWORD WINAPI run_player(void* previous_thread) {
     for (;;) {
         // Voices that only repeat need no watching until the next request
         // or the engine's own call.
-        DWORD quiet_for = GetTickCount() - quiet_since;
-        DWORD wait = !sounding ? (quiet_for < quiet_ms ? quiet_ms - quiet_for : 0)
-                               : (voices_to_watch(player) ? tick_ms : INFINITE);
-        bool woke = wait_for_request(wait);
+        bool woke = wait_for_request(player_wait_ms(sounding, sounding && voices_to_watch(player),
+                                                    GetTickCount() - quiet_since));
         bool requested = false;
         while (take_request()) {
             requested = true;
             apply_request(player, taken);
+            feed_streams(player);  // a play that took long to read must not starve them
         }
-        log_dropped();
+        read_mail();
         sounding = advance_voices(player);
         if (requested || sounding || woke) {
             quiet_since = GetTickCount();
@@ -152,16 +209,12 @@ DWORD WINAPI run_player(void* previous_thread) {
     return 0;
 }
 
-void drop(const player_request& request) {
-    InterlockedIncrement(&dropped);
-    if (request.kind == request_kind::play)
-        for (std::size_t i = 0; i < path_capacity && (dropped_path[i] = request.path[i]) != '\0'; ++i) {}
-}
-
 void hand_over(const player_request& request) {
     if (process_ending || !pinned) return;
     if (!lock_briefly()) {
-        InterlockedIncrement(&dropped);
+        post_request(mailbox, request, request.kind == request_kind::play ? player_was_busy : nullptr);
+        InterlockedExchange(&engine_woke, 1);  // the thread looks at its mail before it sleeps
+        WakeConditionVariable(&wake);
         return;
     }
     // Without a thread nothing sounds: a stop has nothing to do, and needs
@@ -170,11 +223,11 @@ void hand_over(const player_request& request) {
         ReleaseSRWLockExclusive(&lock);
         return;
     }
-    // A stop of all stops whatever waits before it: none of that starts,
-    // not even for the moment before the stop is taken.
-    if (request.kind == request_kind::terminate) waiting.count = 0;
-    if (!push_request(waiting, request)) {
-        drop(request);
+    static player_request evicted;  // under `lock`
+    const push_outcome outcome = push_request(waiting, request, evicted);
+    if (!outcome.queued) {
+        if (request.kind == request_kind::play) count_dropped(request);
+        else post_request(mailbox, request, nullptr);  // all stops of other names: done from the mailbox
     } else if (!thread_running) {
         HANDLE thread = CreateThread(nullptr, 0, run_player, ended_thread, 0, nullptr);
         if (thread) {
@@ -183,6 +236,7 @@ void hand_over(const player_request& request) {
             thread_running = true;
         }
     }
+    if (outcome.evicted) count_dropped(evicted);
     ReleaseSRWLockExclusive(&lock);
     WakeConditionVariable(&wake);
 }
@@ -199,8 +253,7 @@ void wake_player_thread() {
 
 bool take_urgent_request(player_request& request) {
     AcquireSRWLockExclusive(&lock);
-    bool urgent = waiting.count > 0 && waiting.slots[waiting.first].kind != request_kind::play;
-    if (urgent) pop_request(waiting, request);
+    bool urgent = take_urgent(waiting, request);
     ReleaseSRWLockExclusive(&lock);
     return urgent;
 }

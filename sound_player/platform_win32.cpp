@@ -61,13 +61,12 @@ const char* stamp_sound_file(const char* path, file_stamp& stamp) {
     return nullptr;
 }
 
-const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
-    if (!resolve(path)) return "path cannot be resolved";
-    HANDLE file = open_for_reading();
-    if (file == INVALID_HANDLE_VALUE) return open_failure();
-    std::size_t done = 0;
-    const char* failure = nullptr;
-    while (done < size && !failure) {
+namespace {
+
+// Exactly `size` bytes from `offset` of the open file; the reason when it
+// holds fewer or the read fails.
+const char* read_at(HANDLE file, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
         // A synchronous handle reads at the OVERLAPPED's offset and waits.
         OVERLAPPED at = {};
         const std::uint64_t from = offset + done;
@@ -76,13 +75,112 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
         DWORD chunk = size - done > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size - done);
         DWORD got = 0;
         if (!ReadFile(file, into + done, chunk, &got, &at))
-            failure = GetLastError() == ERROR_HANDLE_EOF ? "file changed while read" : "read error";
-        else if (got == 0) failure = "file changed while read";
+            return GetLastError() == ERROR_HANDLE_EOF ? "file changed while read" : "read error";
+        if (got == 0) return "file changed while read";
         done += got;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    if (!resolve(path)) return "path cannot be resolved";
+    HANDLE file = open_for_reading();
+    if (file == INVALID_HANDLE_VALUE) return open_failure();
+    const char* failure = read_at(file, offset, into, size);
     CloseHandle(file);
     return failure;
 }
+
+namespace {
+
+struct known_record {
+    char path[path_capacity];
+    file_stamp stamp;
+    DWORD volume;
+    DWORD index_high;
+    DWORD index_low;
+};
+
+struct identity {
+    file_stamp stamp;
+    DWORD volume, index_high, index_low;
+};
+
+// The file the handle reaches, as it is now.
+bool identify(HANDLE file, identity& found) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    found.stamp.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    found.stamp.write_time = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                             info.ftLastWriteTime.dwLowDateTime;
+    found.volume = info.dwVolumeSerialNumber;
+    found.index_high = info.nFileIndexHigh;
+    found.index_low = info.nFileIndexLow;
+    return true;
+}
+
+bool is_known(const known_record& known, const identity& found) {
+    return found.stamp == known.stamp && found.volume == known.volume && found.index_high == known.index_high &&
+           found.index_low == known.index_low;
+}
+
+const char* const file_replaced = "the file was replaced or written over while it played";
+
+}  // namespace
+
+known_file know_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
+    reason = nullptr;
+    if (!resolve(path)) {
+        reason = "path cannot be resolved";
+        return nullptr;
+    }
+    HANDLE file = open_for_reading();
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = open_failure();
+        return nullptr;
+    }
+    identity found;
+    const bool identified = identify(file, found);
+    CloseHandle(file);
+    if (!identified || !(found.stamp == stamp)) {
+        reason = "file changed while read";
+        return nullptr;
+    }
+    auto* known = static_cast<known_record*>(HeapAlloc(GetProcessHeap(), 0, sizeof(known_record)));
+    if (!known) {
+        reason = "out of memory";
+        return nullptr;
+    }
+    std::strcpy(known->path, path);
+    known->stamp = stamp;
+    known->volume = found.volume;
+    known->index_high = found.index_high;
+    known->index_low = found.index_low;
+    return known;
+}
+
+// Its identity before and after the read: a file written over in place
+// while it is read shows in its stamp afterwards.
+const char* read_known_file(known_file file, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    const auto* known = static_cast<const known_record*>(file);
+    if (!resolve(known->path)) return "path cannot be resolved";
+    HANDLE handle = open_for_reading();
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "the file was deleted while it played"
+                                                                              : open_failure();
+    }
+    identity found;
+    const char* failure = identify(handle, found) && is_known(*known, found) ? nullptr : file_replaced;
+    if (!failure && read_at(handle, offset, into, size)) failure = file_replaced;
+    if (!failure && !(identify(handle, found) && is_known(*known, found))) failure = file_replaced;
+    CloseHandle(handle);
+    return failure;
+}
+
+void forget_sound_file(known_file file) { HeapFree(GetProcessHeap(), 0, file); }
 
 void* take_sample_memory(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes ? bytes : 1); }
 
@@ -132,6 +230,17 @@ void note_refused_file(const char* path, const char* reason) {
     if (resolve(path))
         used = WideCharToMultiByte(CP_UTF8, 0, resolved, -1, line, sizeof line - 256, nullptr, nullptr);
     if (used > 0) --used;  // the terminator
+    write_line(log, used, ": ", reason);
+}
+
+void note_refused_request(const char* what, const char* reason) {
+    HANDLE log = open_log();
+    if (!log) return;
+    int used = 0;
+    while (what[used] != '\0' && used < static_cast<int>(name_capacity)) {
+        line[used] = what[used];
+        ++used;
+    }
     write_line(log, used, ": ", reason);
 }
 

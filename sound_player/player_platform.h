@@ -1,6 +1,6 @@
 // Everything the player asks of the machine, in one seam: the files, the
-// memory for samples, the log, the clock, the codecs, the requests that
-// cannot wait and the audio engine. On Windows these are Win32, ACM and
+// memory for samples, the log, the clock, the codecs and the audio engine.
+// On Windows these are Win32, ACM and
 // XAudio2 calls, all made on the player's own thread; natively a stand-in
 // serves them.
 #pragma once
@@ -24,6 +24,16 @@ const char* stamp_sound_file(const char* path, file_stamp& stamp);
 // Exactly `size` bytes from `offset`; a file that holds fewer is a failure.
 const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t* into, std::size_t size);
 
+// The file a streamed voice started on, known by its identity, so that
+// each piece is read from that file or not at all: a file renamed into its
+// place, the same file written over, or a deleted one fails the read with
+// the reason. No handle is kept between reads, so a maker can still save
+// over it. Null and the reason when the file is no longer the one stamped.
+using known_file = void*;
+known_file know_sound_file(const char* path, const file_stamp& stamp, const char*& reason);
+const char* read_known_file(known_file file, std::uint64_t offset, std::uint8_t* into, std::size_t size);
+void forget_sound_file(known_file file);
+
 void* take_sample_memory(std::size_t bytes);  // null when none is left
 void give_back_sample_memory(void* block);
 
@@ -32,6 +42,9 @@ void give_back_sample_memory(void* block);
 // "audio engine: what happened" for the engine's losses and recoveries.
 void note_refused_file(const char* path, const char* reason);
 void note_engine_event(const char* what);
+// A request whose text cannot even be taken as a path: "what: reason",
+// `what` as it stands.
+void note_refused_request(const char* what, const char* reason);
 
 std::uint32_t player_clock_ms();
 
@@ -42,17 +55,16 @@ std::uint32_t player_clock_ms();
 const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* blocks, std::size_t block_bytes,
                           std::uint8_t* into, std::size_t capacity, std::size_t& produced);
 
-// A stop or stop-all that waits behind the request in hand, taken out of
-// the queue so that it is not held up while a file is read or decoded:
-// false when the request first in the queue is a play, or none waits.
-bool take_urgent_request(player_request& request);
-
 // The audio engine on the default output device.
 using voice_handle = void*;
 
-// Opens the engine where it is not open; false when there is no output
-// device or no engine.
-bool engine_open();
+// What engine_open gives when it cannot open one.
+inline constexpr char no_output_device[] = "no output device";
+inline constexpr char no_audio_engine[] = "no audio engine: XAudio2 is not installed";  // not on the system at all
+
+// Opens the engine where it is not open; null, or why not: no_output_device
+// or no_audio_engine.
+const char* engine_open();
 // What befell the open engine since the last look: it was lost (the device
 // went, the audio service restarted), or the default device is another
 // that it does not follow by itself. Either way its voices and it must be
@@ -69,9 +81,14 @@ voice_handle engine_voice(const std::uint8_t* format, std::size_t format_bytes);
 // Queues samples that stay in place until the voice has played them or is
 // destroyed; `repeat` plays them again and again, `last` ends the stream.
 bool engine_queue(voice_handle voice, const std::uint8_t* samples, std::size_t bytes, bool repeat, bool last);
-bool engine_play(voice_handle voice);
+// `rises`: the voice takes the place of one that fades, and rises from
+// silence over the same ramp in the same engine pass.
+bool engine_play(voice_handle voice, bool rises);
 // How many queued pieces the voice has not played to their end.
 std::size_t engine_queued(voice_handle voice);
+// How many samples the voice has played since it started: a count that
+// stands still while pieces wait means that the engine no longer runs.
+std::uint64_t engine_samples_played(voice_handle voice);
 // Takes the voice to silence over about 5 ms inside the engine's own
 // processing; engine_silent tells once it has got there.
 void engine_fade_out(voice_handle voice);

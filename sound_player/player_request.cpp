@@ -1,11 +1,18 @@
 #include "player_request.h"
 
+const char* const path_too_long = "not heard: the path is longer than 1,023 bytes";
+const char* const name_too_long = "not heard: the name is longer than 127 bytes";
+
 namespace {
 
+// Copies what fits; false when the text was cut.
 bool copy_text(const char* text, char* into, std::size_t capacity) {
     std::size_t length = 0;
     while (text[length] != '\0') {
-        if (length + 1 == capacity) return false;
+        if (length + 1 == capacity) {
+            into[length] = '\0';
+            return false;
+        }
         into[length] = text[length];
         ++length;
     }
@@ -19,19 +26,23 @@ bool make_play_request(const char* path, const char* name, int mode, player_requ
     if (path == nullptr || path[0] == '\0') return false;
     request.kind = request_kind::play;
     request.repeat = mode == 1;
-    if (!copy_text(path, request.path, path_capacity)) return false;
-    return copy_text(name ? name : "", request.name, name_capacity);
+    request.refusal = nullptr;
+    if (!copy_text(path, request.path, path_capacity)) request.refusal = path_too_long;
+    if (!copy_text(name ? name : "", request.name, name_capacity) && !request.refusal) request.refusal = name_too_long;
+    return true;
 }
 
 bool make_stop_request(const char* name, player_request& request) {
     if (name == nullptr || name[0] == '\0') return false;
     request.kind = request_kind::stop;
     request.path[0] = '\0';
-    return copy_text(name, request.name, name_capacity);
+    request.refusal = copy_text(name, request.name, name_capacity) ? nullptr : name_too_long;
+    return true;
 }
 
 void make_terminate_request(player_request& request) {
     request.kind = request_kind::terminate;
     request.path[0] = '\0';
     request.name[0] = '\0';
+    request.refusal = nullptr;
 }

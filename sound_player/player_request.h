@@ -15,11 +15,18 @@ struct player_request {
     bool repeat = false;     // play: mode 1
     char path[path_capacity] = {};
     char name[name_capacity] = {};  // empty: the sound has no name
+    // Why the request cannot be done, to be logged by the player's thread
+    // (its texts cut to what fits); null for a request to do.
+    const char* refusal = nullptr;
 };
 
-// Fills a request from the caller's arguments. False when a text is missing
-// or does not fit; such a request is dropped (a stop with no name is no
-// request either, since only TerminateSounds stops a sound without one).
+extern const char* const path_too_long;
+extern const char* const name_too_long;
+
+// Fills a request from the caller's arguments. False when a text is
+// missing: no request (a stop with no name is none either, since only
+// TerminateSounds stops a sound without one). A text that does not fit
+// makes a request with its refusal, so that the log tells of it.
 bool make_play_request(const char* path, const char* name, int mode, player_request& request);
 bool make_stop_request(const char* name, player_request& request);
 void make_terminate_request(player_request& request);

@@ -1,17 +1,26 @@
 // What the player does with each request, on its own thread:
 //   play       the file's sound starts, once or (mode 1) repeating; a sound
-//              under the same name is replaced; a file that cannot play is
-//              logged and nothing else changes
+//              under the same name is replaced, the new one rising as the
+//              old one fades (a crossfade, no louder than the louder of
+//              them); a file that cannot play is logged and nothing else
+//              changes
 //   stop       the sound under that name fades out; an unknown name does nothing
 //   terminate  every sound fades out
 // A fading voice is destroyed once the engine says it is silent, or after
 // fade_wait_ms in any case; a sound played once is destroyed at its end.
-// While a kept sound is read, stops and terminates that wait are applied
-// between its chunks.
+// While a kept sound is read, the stops and terminates that need not wait
+// behind a play of their name are applied between its chunks, and the
+// streamed voices are fed.
+// The file is looked at before the engine: a play that finds no engine is
+// logged with the file's own fault where it has one. A loop asked for
+// without an engine waits for one; a sound played once is logged and dropped.
 // The engine reports its losses (engine_check, on every advance and before
-// every play): every voice goes, the engine is made again and the loops it
-// played start again from their start; where no device is left they wait,
-// without an engine voice, until one can be opened.
+// every play), and a voice whose samples stand still while pieces wait
+// counts as one: every voice goes, the engine is made again and the loops
+// it played start again from their start; where no device is left they
+// wait, without an engine voice, until one can be opened. Where the old
+// engine still plays (its default device is no longer the default), its
+// voices fade out first.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +33,14 @@
 
 constexpr std::size_t voice_capacity = 256;
 constexpr std::uint32_t fade_wait_ms = 100;  // the longest a fade is waited for
+// How often the voices' progress is looked at, and how long samples may
+// stand still with pieces queued before the engine counts as lost.
+constexpr std::uint32_t progress_look_ms = 250;
+constexpr std::uint32_t stalled_ms = 1000;
+// The player's thread looks for ended and faded voices this often, and
+// goes with its engine after this long without a sound or a request.
+constexpr std::uint32_t tick_ms = 10;
+constexpr std::uint32_t quiet_ms = 3000;
 
 struct sounding_voice {
     voice_handle voice = nullptr;  // null: a loop that waits for an engine
@@ -31,7 +48,10 @@ struct sounding_voice {
     char name[name_capacity] = {};
     bool repeat = false;
     bool fading = false;
+    bool moving = false;  // a loop fading out to start again on the new default device
     std::uint32_t fade_start = 0;
+    std::uint64_t samples_played = 0;  // at the last look that saw it move
+    std::uint32_t moved_at = 0;
     voice_stream stream;  // where the sound is streamed
 };
 
@@ -40,9 +60,15 @@ struct player_state {
     sounding_voice voices[voice_capacity];
     std::size_t voice_count = 0;
     bool engine_ready = false;  // engine_open succeeded and the engine was not closed since
+    bool moving = false;        // its voices fade before the engine is made again
+    std::uint32_t move_start = 0;
+    std::uint32_t progress_look = 0;  // when the voices' progress was last looked at
+    bool told_no_engine = false;
 };
 
 void apply_request(player_state& player, const player_request& request);
+// Queues pieces for the streamed voices that need them.
+void feed_streams(player_state& player);
 // Looks at the engine's events, feeds the streamed voices and destroys
 // the voices that have ended or faded out; true while any remains (a loop
 // that waits for an engine too).
@@ -51,6 +77,12 @@ bool advance_voices(player_state& player);
 // request: one played once, one fading or one streamed. Voices that repeat
 // from memory need no watching.
 bool voices_to_watch(const player_state& player);
+// How long the player's thread may sleep before its next look, where no
+// request or engine event wakes it: a tick while voices need watching; a
+// look at their progress while any sounds, so that a wake that was lost
+// (its caller could not have the lock) costs no more than that; else the
+// rest of the quiet after which the thread goes.
+std::uint32_t player_wait_ms(bool sounding, bool watch, std::uint32_t quiet_for);
 // Destroys every voice at once, closes the engine and gives back the
 // sounds, as the thread ends.
 void close_player(player_state& player);

@@ -21,6 +21,11 @@ const char* decode(const wav_layout& layout, const std::uint8_t* source, std::si
     return nullptr;
 }
 
+const char* read_from(const sample_source& source, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    if (source.file) return read_known_file(source.file, offset, into, size);
+    return read_sound_file(source.path, offset, into, size);
+}
+
 }  // namespace
 
 std::uint64_t playable_blocks(const wav_layout& layout) {
@@ -36,7 +41,7 @@ std::size_t scratch_bytes(const wav_layout& layout, std::size_t blocks) {
     return blocks * layout.block_bytes + decoded_block_bytes(layout);
 }
 
-const char* read_playable(const char* path, const wav_layout& layout, std::uint64_t first_block,
+const char* read_playable(const sample_source& source, const wav_layout& layout, std::uint64_t first_block,
                           std::size_t blocks, std::uint8_t* into, std::size_t capacity, std::uint8_t* scratch,
                           std::size_t& produced) {
     produced = 0;
@@ -48,11 +53,11 @@ const char* read_playable(const char* path, const wav_layout& layout, std::uint6
     const std::uint64_t offset = layout.data_offset + first_block * layout.block_bytes;
     const std::size_t encoded = blocks * layout.block_bytes;
     if (!is_decoded(layout.encoding)) {
-        if (const char* reason = read_sound_file(path, offset, into, encoded)) return reason;
+        if (const char* reason = read_from(source, offset, into, encoded)) return reason;
         produced = encoded;
         return nullptr;
     }
-    if (const char* reason = read_sound_file(path, offset, scratch, encoded)) return reason;
+    if (const char* reason = read_from(source, offset, scratch, encoded)) return reason;
     // The codec writes whole blocks: the last one, cut by the file's length
     // in frames, goes through the scratch memory.
     const std::size_t whole = bytes / decoded_block_bytes(layout);

@@ -83,7 +83,7 @@ const char* read_whole(const char* path, const wav_layout& layout, std::uint8_t*
         const std::size_t count =
             static_cast<std::size_t>(blocks - block < chunk_blocks ? blocks - block : chunk_blocks);
         std::size_t produced = 0;
-        reason = read_playable(path, layout, block, count, into + done, capacity - done, scratch, produced);
+        reason = read_playable({path, nullptr}, layout, block, count, into + done, capacity - done, scratch, produced);
         done += produced;
         block += count;
     }
@@ -139,6 +139,17 @@ kept_sound* find_sound(sound_library& library, const char* path, const char*& re
     entry->last_start = ++library.starts;
     library.kept_bytes += bytes;
     return entry;
+}
+
+const char* look_at_sound(sound_library& library, const char* path) {
+    file_stamp stamp;
+    if (const char* reason = stamp_sound_file(path, stamp)) return reason;
+    for (const kept_sound& sound : library.sounds)
+        if (sound.in_use && sound.current && sound.stamp == stamp && std::strcmp(sound.path, path) == 0)
+            return nullptr;
+    const char* reason = nullptr;
+    read_layout(library, path, stamp.size, reason);
+    return reason;
 }
 
 void add_voice(sound_library&, kept_sound& sound) { ++sound.voices; }

@@ -36,6 +36,7 @@ struct kept_sound {
 struct sound_library {
     kept_sound sounds[library_capacity];
     std::size_t kept_bytes = 0;
+    std::size_t stream_bytes = 0;  // of every streamed voice's pieces (sound_stream.h)
     std::uint64_t starts = 0;
     std::uint8_t head[first_head_bytes];
 };
@@ -52,6 +53,9 @@ extern const char* const load_cancelled;
 // The sound of a file, read and decoded where it is kept; null, and the
 // reason, when it cannot play.
 kept_sound* find_sound(sound_library& library, const char* path, const char*& reason, load_watch watch = {});
+// Whether the file could play, from its stamp and head alone (nothing is
+// kept): null, or the reason it cannot.
+const char* look_at_sound(sound_library& library, const char* path);
 void add_voice(sound_library& library, kept_sound& sound);
 void drop_voice(sound_library& library, kept_sound& sound);
 // Gives back every sound that no voice plays.

@@ -67,7 +67,7 @@ const char* read_format(const std::uint8_t* chunk, std::size_t size, wav_layout&
     }
 
     if (layout.channels < 1 || layout.channels > 8) return "unsupported channel count";
-    if (layout.frames_per_second < 8000 || layout.frames_per_second > 192000)
+    if (layout.frames_per_second < lowest_sample_rate || layout.frames_per_second > highest_sample_rate)
         return "unsupported sample rate";
 
     const std::uint16_t bits = layout.bits_per_sample;
@@ -194,9 +194,12 @@ wav_layout read_wav_layout(const std::uint8_t* head, std::size_t head_bytes, std
     layout.data_bytes = blocks * layout.block_bytes;
     layout.frames = blocks * layout.frames_per_block;
     // The encoder pads the last ADPCM block; the fact chunk tells where the
-    // sound ends within it.
+    // sound ends within it. A fact that would leave out whole blocks is a
+    // writer's mistake (some write half the frames of a stereo file) and
+    // is not believed; one beyond the blocks cannot add frames.
     const bool adpcm = layout.encoding == sample_encoding::ms_adpcm || layout.encoding == sample_encoding::ima_adpcm;
-    if (adpcm && fact_frames != 0 && fact_frames < layout.frames) layout.frames = fact_frames;
+    const bool in_last_block = layout.frames > 0 && fact_frames > layout.frames - layout.frames_per_block;
+    if (adpcm && in_last_block && fact_frames < layout.frames) layout.frames = fact_frames;
     layout.decoded_bytes = layout.frames * layout.playable_frame_bytes;
     if (layout.frames == 0) return refused("no samples");
     return layout;

@@ -32,6 +32,11 @@ constexpr std::size_t format_capacity = 128;
 constexpr std::size_t first_head_bytes = 4096;
 constexpr std::size_t longest_head_bytes = 2u * 1024 * 1024;
 
+// The sample rates the engine takes (XAudio2's XAUDIO2_MIN_SAMPLE_RATE and
+// XAUDIO2_MAX_SAMPLE_RATE).
+constexpr std::uint32_t lowest_sample_rate = 1000;
+constexpr std::uint32_t highest_sample_rate = 200000;
+
 // Given in `refusal` while the head is too short to tell.
 extern const char* const wav_head_too_short;
 
@@ -72,5 +77,6 @@ inline bool is_decoded(sample_encoding encoding) {
 // Chunks may come in any order; unknown chunks are skipped, odd sizes are
 // padded. A chunk is bounded by its own size and the file's end, never by
 // the RIFF size, which writers often leave wrong. A fact chunk before the
-// data gives an ADPCM file's length in frames (0: none given).
+// data gives an ADPCM file's length in frames where it ends inside the
+// last block (0, or any other count: the blocks' own length).
 wav_layout read_wav_layout(const std::uint8_t* head, std::size_t head_bytes, std::uint64_t file_bytes);

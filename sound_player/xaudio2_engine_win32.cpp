@@ -186,7 +186,9 @@ bool open_xaudio28() {
     return true;
 }
 
-bool open_xaudio27() {
+// 2.7's engine object, made before there is a device to open it on: where
+// COM cannot make it, the DirectX End-User Runtime is not installed.
+bool make_xaudio27() {
     if (FAILED(CoCreateInstance(CLSID_XAudio27, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio27,
                                 reinterpret_cast<void**>(&engine27)))) {
         engine27 = nullptr;
@@ -199,6 +201,10 @@ bool open_xaudio27() {
         xaudio27_held = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                                            *reinterpret_cast<LPCWSTR*>(engine27), &held) != 0;
     }
+    return true;
+}
+
+bool open_xaudio27() {
     // Device 0 is the default device.
     if (FAILED(engine27->Initialize(0, engine_processor)) || FAILED(engine27->RegisterForCallbacks(&engine_watcher)) ||
         FAILED(engine27->CreateMasteringVoice(&master, XAUDIO2_DEFAULT_CHANNELS, XAUDIO2_DEFAULT_SAMPLERATE, 0, 0,
@@ -220,16 +226,23 @@ HRESULT create_voice(IXAudio2SourceVoice** source, const WAVEFORMATEX* format, c
 
 }  // namespace
 
-bool engine_open() {
-    if (version != xaudio2_version::none) return true;
-    if (!listen_for_devices()) return false;
+const char* engine_open() {
+    if (version != xaudio2_version::none) return nullptr;
+    if (!listen_for_devices()) return no_output_device;
     // Changes from here on concern the engine about to be made.
     default_device_changed.store(false);
     engine_lost.store(false);
-    if (!default_device_exists()) return false;
     find_library();
-    if (xaudio2_library) return open_xaudio28();
-    return open_xaudio27();
+    // No XAudio2 at all is told apart from no device: the first needs the
+    // DirectX End-User Runtime on Windows 7, the second only a device.
+    if (!xaudio2_library && !make_xaudio27()) return no_audio_engine;
+    if (!default_device_exists()) {
+        if (engine27) engine27->Release();
+        engine27 = nullptr;
+        return no_output_device;
+    }
+    if (xaudio2_library) return open_xaudio28() ? nullptr : no_output_device;
+    return open_xaudio27() ? nullptr : no_output_device;
 }
 
 engine_event engine_check() {
@@ -298,10 +311,21 @@ bool engine_queue(voice_handle voice, const std::uint8_t* samples, std::size_t b
     return SUCCEEDED(record_of(voice)->source->SubmitSourceBuffer(&buffer));
 }
 
-bool engine_play(voice_handle voice) {
+bool engine_play(voice_handle voice, bool rises) {
     voice_record* record = record_of(voice);
+    // The fade of the voice it replaces was asked for just before: both
+    // ramps start at the engine's next pass, the new voice's first.
+    if (rises && record->fade) start_rise(record->fade);
     record->started = SUCCEEDED(record->source->Start(0));
     return record->started;
+}
+
+std::uint64_t engine_samples_played(voice_handle voice) {
+    XAUDIO2_VOICE_STATE state = {};
+    IXAudio2SourceVoice* source = record_of(voice)->source;
+    if (version == xaudio2_version::v27) reinterpret_cast<IXAudio27SourceVoice*>(source)->GetState(&state);
+    else source->GetState(&state, 0);
+    return state.SamplesPlayed;
 }
 
 std::size_t engine_queued(voice_handle voice) {

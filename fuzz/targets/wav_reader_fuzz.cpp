@@ -3,12 +3,12 @@
 // read-me promises:
 // - a file that plays has its samples inside the file, in the payload of a
 //   "data" chunk, cut at the file's end, in whole frames (or blocks);
-// - 1 to 8 channels, 8 to 192 kHz, PCM of 8, 16, 24 or 32 bits, 32-bit
+// - 1 to 8 channels, 1,000 to 200,000 Hz, PCM of 8, 16, 24 or 32 bits, 32-bit
 //   float, 8-bit u-law or a-law, or 4-bit ADPCM; the frame size that of the
 //   format;
 // - what plays: PCM and float as they are; the others as 16-bit PCM of the
-//   same channels and rate, G.711 twice its bytes, ADPCM its blocks' samples
-//   but no more than a fact chunk tells;
+//   same channels and rate, G.711 twice its bytes, ADPCM its blocks' samples,
+//   cut by a fact chunk only within the last block;
 // - the same layout is found from any head of the file, asked longer;
 // - a file that plays is heard as exactly those samples (decoded where it
 //   needs it), a file that does not is logged once with the reader's
@@ -115,7 +115,7 @@ void check_layout(const std::string& file, const wav_layout& layout) {
     if (claimed < layout.data_bytes) fail("more samples than the data chunk claims");
     if (layout.data_bytes == 0 || layout.data_bytes % layout.block_bytes != 0) fail("not whole frames");
     if (layout.channels < 1 || layout.channels > 8) fail("channel count out of range");
-    if (layout.frames_per_second < 8000 || layout.frames_per_second > 192000) fail("rate out of range");
+    if (layout.frames_per_second < 1000 || layout.frames_per_second > 200000) fail("rate out of range");
     const unsigned bits = layout.bits_per_sample;
     switch (layout.encoding) {
     case sample_encoding::pcm:
@@ -134,6 +134,8 @@ void check_layout(const std::string& file, const wav_layout& layout) {
         if (bits != 4) fail("ADPCM bits");
         if (layout.frames > layout.data_bytes / layout.block_bytes * layout.frames_per_block)
             fail("more ADPCM frames than its blocks hold");
+        if (layout.frames + layout.frames_per_block <= layout.data_bytes / layout.block_bytes * layout.frames_per_block)
+            fail("whole ADPCM blocks left out");
     }
     if (layout.frames == 0 || layout.decoded_bytes != layout.frames * layout.playable_frame_bytes)
         fail("decoded bytes are not the frames'");

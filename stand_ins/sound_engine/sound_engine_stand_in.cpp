@@ -37,6 +37,20 @@ void put_file(const std::string& path, const std::string& bytes) {
     the_world.files[path] = {bytes, {bytes.size(), next_write_time++}};
 }
 
+// The stand-in's files have no identity beyond their stamp: a new one
+// is a new file.
+void replace_file(const std::string& path, const std::string& bytes) { put_file(path, bytes); }
+
+void delete_file(const std::string& path) { the_world.files.erase(path); }
+
+std::size_t known_file_count() {
+    std::size_t count = 0;
+    for (const sound_world::known& file : the_world.known_files) count += !file.forgotten;
+    return count;
+}
+
+std::size_t requests_waiting() { return the_world.waiting.size() + the_world.queue->count; }
+
 void lose_engine() {
     the_world.engine_lost = true;
     the_world.event = engine_event::lost;
@@ -79,6 +93,38 @@ const char* read_sound_file(const char* path, std::uint64_t offset, std::uint8_t
 constexpr std::size_t guard_bytes = 256 * 1024;
 constexpr std::uint8_t guard_pattern = 0xA5;
 
+known_file know_sound_file(const char* path, const file_stamp& stamp, const char*& reason) {
+    auto found = the_world.files.find(path);
+    if (found == the_world.files.end()) {
+        reason = "file not found";
+        return nullptr;
+    }
+    if (!(found->second.stamp == stamp)) {
+        reason = "file changed while read";
+        return nullptr;
+    }
+    sound_world::known file;
+    file.path = path;
+    file.stamp = stamp;
+    the_world.known_files.push_back(file);
+    return reinterpret_cast<known_file>(the_world.known_files.size());
+}
+
+const char* read_known_file(known_file handle, std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    const sound_world::known& file = the_world.known_files.at(reinterpret_cast<std::size_t>(handle) - 1);
+    if (file.forgotten) broken("a file read after it was forgotten");
+    auto found = the_world.files.find(file.path);
+    if (found == the_world.files.end()) return "the file was deleted while it played";
+    if (!(found->second.stamp == file.stamp)) return "the file was replaced or written over while it played";
+    return read_sound_file(file.path.c_str(), offset, into, size);
+}
+
+void forget_sound_file(known_file handle) {
+    sound_world::known& file = the_world.known_files.at(reinterpret_cast<std::size_t>(handle) - 1);
+    if (file.forgotten) broken("a file forgotten twice");
+    file.forgotten = true;
+}
+
 void* take_sample_memory(std::size_t bytes) {
     void* block = std::malloc(bytes + guard_bytes);
     std::memset(static_cast<std::uint8_t*>(block) + bytes, guard_pattern, guard_bytes);
@@ -112,6 +158,10 @@ void note_refused_file(const char* path, const char* reason) {
 
 void note_engine_event(const char* what) { the_world.engine_notes.push_back(what); }
 
+void note_refused_request(const char* what, const char* reason) {
+    the_world.refusals.push_back(std::string(what) + ": " + reason);
+}
+
 std::uint32_t player_clock_ms() { return the_world.now_ms; }
 
 // Tells which samples went where: each decoded ADPCM block is its first
@@ -138,20 +188,22 @@ const char* decode_to_pcm(const wav_layout& layout, const std::uint8_t* blocks, 
 }
 
 bool take_urgent_request(player_request& request) {
-    if (the_world.waiting.empty()) return false;
-    const waiting_request& front = the_world.waiting.front();
-    if (front.after_reads > the_world.file_reads || front.request.kind == request_kind::play) return false;
-    request = front.request;
-    the_world.waiting.pop_front();
-    return true;
+    // Those that have arrived join the queue, in order.
+    while (!the_world.waiting.empty() && the_world.waiting.front().after_reads <= the_world.file_reads) {
+        player_request evicted;
+        push_request(*the_world.queue, the_world.waiting.front().request, evicted);
+        the_world.waiting.pop_front();
+    }
+    return take_urgent(*the_world.queue, request);
 }
 
-bool engine_open() {
-    if (the_world.engine_is_open) return true;
-    if (!the_world.device) return false;
+const char* engine_open() {
+    if (the_world.engine_is_open) return nullptr;
+    if (!the_world.engine_installed) return no_audio_engine;
+    if (!the_world.device) return no_output_device;
     ++the_world.engine_opens;
     the_world.engine_is_open = true;
-    return true;
+    return nullptr;
 }
 
 engine_event engine_check() {
@@ -187,9 +239,19 @@ bool engine_queue(voice_handle voice, const std::uint8_t* samples, std::size_t b
     return true;
 }
 
-bool engine_play(voice_handle voice) {
-    voice_of(voice).playing = true;
+bool engine_play(voice_handle voice, bool rises) {
+    recorded_voice& entry = voice_of(voice);
+    if (entry.playing) broken("a voice started twice");
+    entry.playing = true;
+    entry.rose = rises;
+    entry.started_order = ++the_world.calls;
     return true;
+}
+
+std::uint64_t engine_samples_played(voice_handle voice) {
+    recorded_voice& entry = voice_of(voice);
+    if (!the_world.engine_stalls) entry.samples_played += 480;
+    return entry.samples_played;
 }
 
 std::size_t engine_queued(voice_handle voice) {
@@ -201,6 +263,7 @@ void engine_fade_out(voice_handle voice) {
     recorded_voice& entry = voice_of(voice);
     entry.faded = true;
     entry.faded_at_reads = the_world.file_reads;
+    entry.faded_order = ++the_world.calls;
     if (the_world.fades_end_silent) entry.silent = true;
 }
 

@@ -62,7 +62,7 @@ voice_handle start_loop(bool after_lead_in) {
         fail("the lead-in is refused");
     if (!engine_queue(voice, reinterpret_cast<const std::uint8_t*>(loop.data()), bytes(loop), true, true))
         fail("the loop is refused");
-    if (!engine_play(voice)) fail("the voice does not start");
+    if (!engine_play(voice, false)) fail("the voice does not start");
     return voice;
 }
 
@@ -95,7 +95,7 @@ void cycles() {
     for (int round = 0; round < rounds; ++round) {
         HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         double start = now_us() / 1000;
-        if (!engine_open()) fail("no engine");
+        if (const char* reason = engine_open()) fail(reason);
         voice_handle voice = start_loop(false);
         open_ms += now_us() / 1000 - start;
         Sleep(50);
@@ -111,7 +111,7 @@ void cycles() {
     int after = process_thread_count();
     // What an engine kept open through a quiet period would cost instead.
     HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (!engine_open()) fail("no engine");
+    if (const char* reason = engine_open()) fail(reason);
     Sleep(200);
     double cpu = process_cpu_ms();
     Sleep(2000);
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (!engine_open()) fail("no engine");
+    if (const char* reason = engine_open()) fail(reason);
     for (DWORD delay : {400, 433, 467}) {
         voice_handle voice = start_loop(false);
         paced(delay);

@@ -115,4 +115,40 @@ TEST(FadeRamp, ASilentPassThatEndsTheRampComesOutAsZeros) {
     EXPECT_TRUE(std::all_of(pass.begin(), pass.end(), [](float v) { return v == 0.0f; }));
 }
 
+TEST(FadeRamp, ARiseAndAFadeTogetherAddUpToTheSoundItself) {
+    // The same tone restarted: the old voice fades as the new one rises,
+    // from the same pass on, whatever the passes; their sum never exceeds
+    // the tone, so a tone below full scale never reaches it.
+    const split_case cases[] = {{48000, 2, {480}}, {44100, 1, {441}}, {48000, 6, {1, 7, 13, 480}}, {8000, 2, {3}}};
+    for (const split_case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rate << " Hz, passes of " << c.passes[0]);
+        const std::vector<float> tone = sine(997.0, c.rate, c.rate / 50, c.channels);
+        std::vector<float> old_voice = tone, new_voice = tone;
+        fade_ramp fade = make_fade_ramp(c.channels, c.rate);
+        fade_ramp rise = fade;
+        fade_in_passes(fade, old_voice, c.passes);
+        const std::size_t frames = tone.size() / c.channels;
+        for (std::size_t done = 0, i = 0; done < frames; ++i) {
+            auto length = static_cast<std::uint32_t>(std::min<std::size_t>(c.passes[i % c.passes.size()], frames - done));
+            rise_pass(rise, new_voice.data() + done * c.channels, length, false);
+            done += length;
+        }
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            ASSERT_NEAR(old_voice[i] + new_voice[i], tone[i], 1e-6f) << "sample " << i;
+        EXPECT_EQ(rise.frames_left, 0u);
+    }
+}
+
+TEST(FadeRamp, ARiseWaitsForTheFirstSamples) {
+    fade_ramp rise = make_fade_ramp(1, 48000);
+    std::vector<float> pass(480, 0.5f);
+    rise_pass(rise, pass.data(), 480, true);  // a pass before the voice started
+    EXPECT_EQ(rise.frames_left, 240u);
+    EXPECT_EQ(pass[0], 0.5f);
+    rise_pass(rise, pass.data(), 480, false);
+    EXPECT_FLOAT_EQ(pass[0], 0.5f / 240);
+    EXPECT_FLOAT_EQ(pass[239], 0.5f);
+    EXPECT_FLOAT_EQ(pass[479], 0.5f);
+}
+
 }  // namespace

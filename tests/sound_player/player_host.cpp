@@ -16,6 +16,9 @@
 //   mark_on                the same before one where sound goes on (a restart)
 //   threads                prints how many threads the process has
 //   copy FROM TO           replaces a file, as a maker who edits a sound does
+//   rename FROM TO         puts FROM in TO's place, as an editor that saves
+//                          to a new file and renames it over the old one
+//   delete PATH            deletes a file
 //   attach DLL             LoadLibraryW of another module, kept to the end
 //   exit                   ExitProcess at once, whatever sounds
 //   memory                 prints the process's peak working set, in bytes
@@ -130,6 +133,14 @@ int main(int argc, char** argv) {
             next();
             next();
             if (!CopyFileW(wide[i - 1], wide[i], FALSE)) fail("copy: error " + std::to_string(GetLastError()));
+        } else if (step == "rename") {
+            next();
+            next();
+            if (!MoveFileExW(wide[i - 1], wide[i], MOVEFILE_REPLACE_EXISTING))
+                fail("rename: error " + std::to_string(GetLastError()));
+        } else if (step == "delete") {
+            next();
+            if (!DeleteFileW(wide[i])) fail("delete: error " + std::to_string(GetLastError()));
         } else if (step == "attach") {
             next();
             if (!LoadLibraryW(wide[i])) fail("attach: error " + std::to_string(GetLastError()));

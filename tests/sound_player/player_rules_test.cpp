@@ -47,6 +47,7 @@ protected:
     void TearDown() override {
         close_player(*player);
         EXPECT_EQ(memory_blocks(), 0u) << "close_player gives every sound back";
+        EXPECT_EQ(known_file_count(), 0u);
     }
 
     static player_request play_request(const char* path, const char* name, int mode) {
@@ -320,7 +321,7 @@ TEST_F(PlayerRules, AStopThatArrivesWhileAFileIsReadFadesAtOnce) {
     play("long.wav", "L", 1);
     EXPECT_EQ(heard(), "al");
     EXPECT_EQ(world().voices[1].faded_at_reads, reads + 2) << "B faded between the chunks, not after the load";
-    EXPECT_TRUE(world().waiting.empty());
+    EXPECT_EQ(requests_waiting(), 0u);
 }
 
 TEST_F(PlayerRules, AStopOfTheNameThatLoadsOrATerminateCancelsTheLoad) {
@@ -373,35 +374,246 @@ TEST_F(PlayerRules, APlayWithItsStopRightBehindItIsNeverStarted) {
         if (c.heard != "b") {
             EXPECT_EQ(world().voices.size(), voices_before) << "no voice was made for it";
         }
-        EXPECT_TRUE(world().waiting.empty());
+        EXPECT_EQ(requests_waiting(), 0u);
         close_player(*player);
     }
 }
 
-TEST_F(PlayerRules, APlayFirstInTheQueueKeepsTheStopsBehindItWaiting) {
-    put_file("long.wav", tone_file('l', 4 * read_chunk_bytes));
-    play("b.wav", "B", 1);
-    request_arrives(play_request("c.wav", "C", 1), 0);
-    request_arrives(stop_request("B"), 0);
-    play("long.wav", "L", 1);
-    EXPECT_EQ(heard(), "bl") << "the stop waits its turn behind the play";
-    EXPECT_EQ(world().waiting.size(), 2u);
+TEST_F(PlayerRules, AStopBehindPlaysIsAppliedBetweenChunksUnlessAPlayOfItsNameIsAhead) {
+    // One gauge update in slot order: plays of large files, then stops.
+    struct {
+        player_request ahead;
+        const char* heard;
+        std::size_t left;
+    } cases[] = {
+        {play_request("c.wav", "C", 1), "al", 1},  // B stops during the load; the play of C waits its turn
+        {play_request("c.wav", "B", 1), "abl", 2},  // the stop of B must follow the play of B
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        player = std::make_unique<player_state>();
+        put_file("long.wav", tone_file('l', 4 * read_chunk_bytes));
+        play("a.wav", "A", 1);
+        play("b.wav", "B", 1);
+        request_arrives(c.ahead, 0);
+        request_arrives(stop_request("B"), 0);
+        play("long.wav", "L", 1);
+        EXPECT_EQ(heard(), c.heard) << c.ahead.name;
+        EXPECT_EQ(requests_waiting(), c.left);
+        close_player(*player);
+    }
 }
 
-TEST_F(PlayerRules, WithoutADeviceNothingIsReadOrStartedAndEachPlayIsLoggedOnce) {
+TEST_F(PlayerRules, StreamsAreFedBetweenTheChunksOfALoad) {
+    put_file("stream.wav", long_adpcm_file());
+    put_file("big.wav", tone_file('g', 8 * read_chunk_bytes));
+    play("stream.wav", "S", 1);
+    recorded_voice& stream = world().voices[0];
+    const std::size_t queued = stream.pieces.size();
+    stream.played = queued;  // it played all it had while the big file is read
+    play("big.wav", "G", 1);
+    EXPECT_GT(stream.pieces.size(), queued) << "fed during the load, not after it";
+    EXPECT_EQ(stream.pieces.size() - stream.played, stream_pieces);
+}
+
+TEST_F(PlayerRules, AReplacementRisesInTheSamePassAsTheOldSoundFades) {
+    play("a.wav", "X", 1);
+    play("b.wav", "X", 1);  // a restart or a new file under the name
+    ASSERT_EQ(world().voices.size(), 2u);
+    const recorded_voice& old_voice = world().voices[0];
+    const recorded_voice& new_voice = world().voices[1];
+    EXPECT_TRUE(old_voice.faded);
+    EXPECT_TRUE(new_voice.rose) << "it rises over the ramp the old one falls over";
+    EXPECT_LT(old_voice.faded_order, new_voice.started_order) << "the fade is asked for before the start";
+    play("c.wav", "Y", 1);
+    play("a.wav", "", 1);
+    EXPECT_FALSE(world().voices[2].rose) << "nothing to take the place of: full at once";
+    EXPECT_FALSE(world().voices[3].rose);
+    play("missing.wav", "Y", 1);
+    EXPECT_FALSE(world().voices[2].faded) << "a file that cannot play replaces nothing";
+    world().fades_end_silent = false;
+    stop("Y");
+    play("c.wav", "Y", 1);  // code 3 and code 2 of one slot in quick turn
+    EXPECT_TRUE(world().voices[4].rose) << "the old one is still fading out";
+}
+
+TEST_F(PlayerRules, AStreamWhoseFileIsReplacedFadesWithNothingOfTheOtherFileHeard) {
+    const std::string other = riff(pcm_fmt(2, 8000, 16) + chunk("data", samples(18u * 1024 * 1024, 'z')));
+    struct {
+        const char* how;
+        const char* logged;
+    } cases[] = {
+        {"renamed over", "long.wav: the file was replaced or written over while it played"},
+        {"written over in place", "long.wav: the file was replaced or written over while it played"},
+        {"deleted", "long.wav: the file was deleted while it played"},
+        {"left alone", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        player = std::make_unique<player_state>();
+        put_file("long.wav", long_adpcm_file());
+        play("long.wav", "L", 1);
+        recorded_voice& voice = world().voices[0];
+        const std::string how = c.how;
+        if (how == "renamed over") replace_file("long.wav", other);
+        else if (how == "deleted") delete_file("long.wav");
+        else if (how == "written over in place") put_file("long.wav", other);
+        for (int i = 0; i < 6 && !voice.faded; ++i) {
+            ++voice.played;
+            later();
+        }
+        EXPECT_EQ(voice.samples(), long_adpcm_decoded().substr(0, voice.samples().size()))
+            << "nothing of the other file is heard";
+        EXPECT_EQ(voice.faded, c.logged != nullptr) << "it fades where it cannot go on";
+        EXPECT_EQ(world().refusals, c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+        close_player(*player);
+        EXPECT_EQ(known_file_count(), 0u) << "the file is forgotten with its voice";
+    }
+}
+
+TEST_F(PlayerRules, StreamsTakeNoMoreMemoryThanTheirBound) {
+    // 8 channels of float at 192 kHz, too long to keep: each stream's
+    // pieces are bounded in bytes, and all streams together.
+    put_file("wide.wav", riff(chunk("fmt ", fmt_body(3, 8, 192000, 32, 32)) +
+                              chunk("data", samples(20u * 1024 * 1024, 'w'))));
+    std::size_t started = 0;
+    for (int i = 0; i < 64; ++i) {
+        const std::size_t before = sounding_voices().size();
+        play("wide.wav", "", 1);
+        started += sounding_voices().size() > before;
+    }
+    EXPECT_GT(started, 16u);
+    EXPECT_LT(started, 64u);
+    for (const recorded_voice& voice : world().voices)
+        for (const queued_piece& piece : voice.pieces) EXPECT_LE(piece.bytes.size(), largest_stream_piece);
+    EXPECT_LE(world().peak_memory_bytes, stream_memory_bound + 64u * 1024);
+    ASSERT_EQ(world().refusals.size(), 64u - started);
+    EXPECT_EQ(world().refusals[0], std::string("wide.wav: ") + stream_memory_full);
+}
+
+TEST_F(PlayerRules, TextsTooLongAreLoggedAndNeitherPlayNorStop) {
+    const std::string long_name(name_capacity, 'n');
+    const std::string long_path(1110, 'p');
+    play("a.wav", long_name.substr(0, name_capacity - 1).c_str(), 1);  // the longest name that fits
+    play("b.wav", long_name.c_str(), 1);
+    play(long_path.c_str(), "", 0);
+    apply_request(*player, stop_request(long_name.c_str()));
+    EXPECT_EQ(heard(), "a") << "the stop of a longer name does not stop the name it starts with";
+    ASSERT_EQ(world().refusals.size(), 3u);
+    EXPECT_EQ(world().refusals[0], std::string("b.wav: ") + name_too_long);
+    EXPECT_EQ(world().refusals[1], long_path.substr(0, path_capacity - 1) + ": " + path_too_long);
+    EXPECT_EQ(world().refusals[2], long_name.substr(0, name_capacity - 1) + ": " + name_too_long);
+}
+
+TEST_F(PlayerRules, WithoutAnEngineTheFileIsLookedAtFirstAndALoopWaitsForADevice) {
+    put_file("broken.wav", "RIFX\x10\0\0\0WAVEjunk");
     world().device = false;
     play("a.wav", "A", 1);
-    stop("A");
-    terminate();
-    EXPECT_FALSE(later());
+    play("b.wav", "", 0);
+    play("missing.wav", "", 0);
+    play("broken.wav", "B", 1);
+    EXPECT_TRUE(later()) << "the loop waits";
     EXPECT_TRUE(world().voices.empty());
-    EXPECT_EQ(world().file_reads, 0u);
     EXPECT_EQ(world().engine_opens, 0u);
-    ASSERT_EQ(world().refusals.size(), 1u);
-    EXPECT_EQ(world().refusals[0], "a.wav: no output device");
-    world().device = true;  // a headset plugged in
-    play("a.wav", "A", 1);
+    EXPECT_EQ(world().refusals, (std::vector<std::string>{"a.wav: no output device: the loop waits for one",
+                                                          "b.wav: no output device", "missing.wav: file not found",
+                                                          "broken.wav: not a RIFF WAVE file"}));
+    EXPECT_FALSE(voices_to_watch(*player)) << "nothing to look at until the engine says";
+    world().device = true;  // a headset connected
+    world().event = engine_event::device_changed;
+    later();
     EXPECT_EQ(heard(), "a");
+    EXPECT_EQ(world().engine_notes, std::vector<std::string>{"default device changed; made again, 1 loop started again"});
+}
+
+TEST_F(PlayerRules, WithoutXAudio2EachPlaySaysSoAndTheRuntimeIsNamedOnce) {
+    world().engine_installed = false;
+    play("a.wav", "", 0);
+    play("missing.wav", "", 0);
+    play("b.wav", "B", 1);
+    EXPECT_EQ(world().refusals,
+              (std::vector<std::string>{std::string("a.wav: ") + no_audio_engine, "missing.wav: file not found",
+                                        "b.wav: no audio engine: the loop waits for one"}));
+    ASSERT_EQ(world().engine_notes.size(), 1u);
+    EXPECT_NE(world().engine_notes[0].find("DirectX End-User Runtime"), std::string::npos);
+}
+
+TEST_F(PlayerRules, AVoiceWhoseSamplesStandStillCountsAsALostEngine) {
+    play("a.wav", "A", 1);
+    play("b.wav", "", 0);
+    for (int i = 0; i < 40; ++i) later(100);
+    EXPECT_EQ(world().engine_opens, 1u) << "samples that move: all is well";
+    world().engine_stalls = true;  // the engine's thread ended without a word
+    for (int i = 0; i < 8; ++i) later(100);
+    EXPECT_EQ(world().engine_opens, 1u) << "not before a second has passed";
+    for (int i = 0; i < 4; ++i) later(100);
+    EXPECT_EQ(world().engine_opens, 2u);
+    EXPECT_EQ(heard(), "a") << "the loop started again, the once-sound went";
+    EXPECT_EQ(world().engine_notes,
+              std::vector<std::string>{"stalled, its samples stood still; made again, 1 loop started again"});
+}
+
+TEST_F(PlayerRules, ALookAfterALongGapOnlyTakesTheCountsAfresh) {
+    play("a.wav", "A", 1);
+    later(100);
+    world().engine_stalls = true;
+    later(60000);  // the machine slept
+    later(300);
+    EXPECT_EQ(world().engine_opens, 1u);
+}
+
+TEST_F(PlayerRules, ADefaultDeviceChangeFadesTheVoicesBeforeTheOldEngineGoes) {
+    struct {
+        bool fades_report_silence;
+        std::uint32_t wait;
+    } cases[] = {{true, 10}, {false, fade_wait_ms}};
+    for (const auto& c : cases) {
+        SetUp();
+        player = std::make_unique<player_state>();
+        world().fades_end_silent = false;
+        play("a.wav", "A", 1);
+        play("b.wav", "", 0);
+        world().event = engine_event::device_changed;
+        later();
+        EXPECT_TRUE(world().voices[0].faded && world().voices[1].faded) << "both fade on the old device";
+        EXPECT_FALSE(world().voices[0].destroyed);
+        EXPECT_EQ(world().engine_closes, 0u) << "the old engine plays the fades";
+        EXPECT_TRUE(voices_to_watch(*player));
+        if (c.fades_report_silence) world().voices[0].silent = world().voices[1].silent = true;
+        later(c.wait);
+        EXPECT_EQ(world().engine_closes, 1u);
+        EXPECT_TRUE(world().voices[0].destroyed && world().voices[1].destroyed);
+        EXPECT_EQ(heard(), "a") << "the loop again, on the new device";
+        EXPECT_EQ(world().engine_notes,
+                  std::vector<std::string>{"default device changed; made again, 1 loop started again"});
+        close_player(*player);
+    }
+}
+
+TEST_F(PlayerRules, ALoopStoppedWhileTheDeviceChangesDoesNotStartAgain) {
+    world().fades_end_silent = false;
+    play("a.wav", "A", 1);
+    play("b.wav", "B", 1);
+    world().event = engine_event::device_changed;
+    later();
+    stop("B");
+    play("c.wav", "C", 1);  // asked for during the change: starts on the new device
+    later(fade_wait_ms);
+    EXPECT_EQ(heard(), "ac");
+}
+
+TEST(PlayerWait, WhileSoundsPlayTheThreadNeverSleepsLongerThanALook) {
+    // A wake lost to a lock held too long costs at most one look.
+    struct {
+        bool sounding, watch;
+        std::uint32_t quiet_for, most;
+    } cases[] = {
+        {true, true, 0, 10}, {true, false, 0, progress_look_ms}, {false, false, 0, 3000}, {false, false, 2990, 10},
+        {false, false, 5000, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(player_wait_ms(c.sounding, c.watch, c.quiet_for), c.most) << c.sounding << c.watch << c.quiet_for;
 }
 
 TEST_F(PlayerRules, ALostOrChangedEngineIsMadeAgainWithItsLoopsFromTheirStart) {
