@@ -59,6 +59,7 @@ struct fade_effect final : IXAPO {
     std::atomic<bool> rises{false};  // set before the voice starts
     fade_ramp ramp;  // the processing thread's alone, from LockForProcess on
     fade_ramp rise;
+    bool fade_begun = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object) return E_POINTER;
@@ -125,10 +126,14 @@ struct fade_effect final : IXAPO {
         XAPO_BUFFER_FLAGS flags = input[0].BufferFlags;
         if (output[0].pBuffer != input[0].pBuffer && flags == XAPO_BUFFER_VALID)
             std::memcpy(samples, input[0].pBuffer, std::size_t{frames} * ramp.channels * sizeof(float));
-        // A rise and a fade together multiply: never louder than either.
-        if (rise.frames_left > 0 && rises.load(std::memory_order_acquire))
-            rise_pass(rise, samples, frames, flags == XAPO_BUFFER_SILENT);
-        if (asked.load(std::memory_order_acquire)) {
+        const bool rising = rises.load(std::memory_order_acquire);
+        const bool fading = asked.load(std::memory_order_acquire);
+        if (fading && !fade_begun) {
+            if (rising) begin_fade(ramp, rise);
+            fade_begun = true;
+        }
+        if (rise.frames_left > 0 && rising) rise_pass(rise, samples, frames, flags == XAPO_BUFFER_SILENT);
+        if (fading) {
             // FAudio mixes the samples whatever the flags say: silence is zeros.
             if (fade_pass(ramp, samples, frames, flags == XAPO_BUFFER_SILENT)) flags = XAPO_BUFFER_SILENT;
             if (ramp.frames_left == 0) ended.store(true, std::memory_order_release);

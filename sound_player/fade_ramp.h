@@ -60,3 +60,16 @@ inline void rise_pass(fade_ramp& ramp, float* samples, std::uint32_t frames, boo
         for (std::uint32_t c = 0; c < ramp.channels; ++c) at[c] *= gain;
     }
 }
+
+// A fade asked for while the voice still rises begins at the level the rise
+// has reached, and the rise ends there: a voice never grows louder on its
+// way out, and one replaced before a sample of it was heard is silent at
+// once. So restarts of one name faster than the ramp (a burst of plays)
+// add up to no more than one voice. Called once, at the first pass of the
+// fade, before either ramp touches it.
+inline void begin_fade(fade_ramp& fade, fade_ramp& rise) {
+    if (rise.frames_left == 0) return;
+    const std::uint32_t reached = rise.ramp_frames - rise.frames_left;
+    if (reached < fade.frames_left) fade.frames_left = reached;
+    rise.frames_left = 0;
+}

@@ -139,6 +139,47 @@ TEST(FadeRamp, ARiseAndAFadeTogetherAddUpToTheSoundItself) {
     }
 }
 
+// A burst of plays under one name: each voice rises and is replaced by the
+// next before its rise is over, several within one pass (the first ones
+// before a sample of them is heard). Their sum never exceeds one voice, so
+// a tone below full scale never reaches it, and its last voice plays whole.
+TEST(FadeRamp, RestartsFasterThanTheRampAddUpToNoMoreThanOneVoice) {
+    struct row {
+        const char* what;
+        std::vector<std::uint32_t> starts;  // the frame each voice starts at, the next one's its fade
+    };
+    const row rows[] = {
+        {"ten in one pass", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"one a millisecond", {0, 48, 96, 144, 192, 240, 288}},
+        {"in the middle of the rise, then one pass on", {0, 120, 600}},
+        {"the first replaced after its rise", {0, 480, 480, 500}},
+    };
+    constexpr std::uint32_t pass = 480, frames = 4800;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<double> sum(frames, 0.0);
+        for (std::size_t v = 0; v < r.starts.size(); ++v) {
+            fade_ramp fade = make_fade_ramp(1, 48000), rise = fade;
+            const bool replaced = v + 1 < r.starts.size();
+            bool begun = false;
+            std::vector<float> gains(frames, 1.0f);
+            for (std::uint32_t at = 0; at < frames; at += pass) {
+                // The engine starts the voice and asks its fade at pass bounds.
+                const bool started = at + pass > r.starts[v];
+                const bool fading = replaced && at + pass > r.starts[v + 1];
+                if (fading && !begun) begin_fade(fade, rise), begun = true;
+                float* samples = gains.data() + at;
+                if (!started) std::fill(samples, samples + pass, 0.0f);
+                if (rise.frames_left > 0) rise_pass(rise, samples, pass, !started);
+                if (fading) fade_pass(fade, samples, pass, !started);
+            }
+            for (std::uint32_t n = 0; n < frames; ++n) sum[n] += gains[n];
+        }
+        for (std::uint32_t n = 0; n < frames; ++n) ASSERT_LE(sum[n], 1.0 + 1e-6) << "frame " << n;
+        EXPECT_NEAR(sum[frames - 1], 1.0, 1e-6);  // the last voice at full level
+    }
+}
+
 TEST(FadeRamp, ARiseWaitsForTheFirstSamples) {
     fade_ramp rise = make_fade_ramp(1, 48000);
     std::vector<float> pass(480, 0.5f);
