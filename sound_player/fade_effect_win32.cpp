@@ -57,9 +57,24 @@ struct fade_effect final : IXAPO {
     std::atomic<bool> asked{false};
     std::atomic<bool> ended{false};
     std::atomic<bool> rises{false};  // set before the voice starts
-    fade_ramp ramp;  // the processing thread's alone, from LockForProcess on
+    std::atomic<bool> line_drained{true};  // the line holds nothing to be heard
+    std::atomic<float> level_aim{1.0f};  // the gain the level moves to
+    std::atomic<bool> paused{false};
+    std::atomic<std::uint32_t> pauses{0};  // asked so far, each seen landing or going
+    // The processing thread's alone, from LockForProcess on.
+    fade_ramp ramp;
     fade_ramp rise;
+    level_ramp level;
+    hold_line line;
+    std::uint32_t frames_per_second = 0;
+    std::uint32_t pauses_seen = 0;
     bool fade_begun = false;
+    bool level_begun = false;
+
+    void give_back_line() {
+        if (line.frames) HeapFree(GetProcessHeap(), 0, line.frames);
+        line.frames = nullptr;
+    }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object) return E_POINTER;
@@ -74,7 +89,10 @@ struct fade_effect final : IXAPO {
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references)); }
     ULONG STDMETHODCALLTYPE Release() override {
         LONG left = InterlockedDecrement(&references);
-        if (left == 0) HeapFree(GetProcessHeap(), 0, this);
+        if (left == 0) {
+            give_back_line();
+            HeapFree(GetProcessHeap(), 0, this);
+        }
         return static_cast<ULONG>(left);
     }
 
@@ -115,7 +133,15 @@ struct fade_effect final : IXAPO {
         ramp = make_fade_ramp(format->nChannels, format->nSamplesPerSec);
         rise = ramp;
         if (ended.load(std::memory_order_relaxed)) ramp.frames_left = 0;
-        return S_OK;
+        frames_per_second = format->nSamplesPerSec;
+        // The line, made here where XAudio2 allows allocation, never in a pass.
+        give_back_line();
+        line = hold_line{};
+        line.channels = ramp.channels;
+        line.length = ramp.ramp_frames;
+        line.frames = static_cast<float*>(
+            HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, std::size_t{line.length} * line.channels * sizeof(float)));
+        return line.frames ? S_OK : E_OUTOFMEMORY;
     }
     void STDMETHODCALLTYPE UnlockForProcess() override {}
 
@@ -123,22 +149,37 @@ struct fade_effect final : IXAPO {
                                    XAPO_PROCESS_BUFFER_PARAMETERS* output, WINBOOL) override {
         const UINT32 frames = input[0].ValidFrameCount;
         auto* samples = static_cast<float*>(output[0].pBuffer);
-        XAPO_BUFFER_FLAGS flags = input[0].BufferFlags;
-        if (output[0].pBuffer != input[0].pBuffer && flags == XAPO_BUFFER_VALID)
+        bool silent = input[0].BufferFlags == XAPO_BUFFER_SILENT;
+        if (output[0].pBuffer != input[0].pBuffer && !silent)
             std::memcpy(samples, input[0].pBuffer, std::size_t{frames} * ramp.channels * sizeof(float));
+        // A silent buffer's contents are not samples; the line takes zeros.
+        if (silent) std::memset(samples, 0, std::size_t{frames} * ramp.channels * sizeof(float));
         const bool rising = rises.load(std::memory_order_acquire);
         const bool fading = asked.load(std::memory_order_acquire);
         if (fading && !fade_begun) {
             if (rising) begin_fade(ramp, rise);
             fade_begun = true;
         }
-        if (rise.frames_left > 0 && rising) rise_pass(rise, samples, frames, flags == XAPO_BUFFER_SILENT);
-        if (fading) {
-            // FAudio mixes the samples whatever the flags say: silence is zeros.
-            if (fade_pass(ramp, samples, frames, flags == XAPO_BUFFER_SILENT)) flags = XAPO_BUFFER_SILENT;
-            if (ramp.frames_left == 0) ended.store(true, std::memory_order_release);
-        }
-        output[0].BufferFlags = flags;
+        if (rise.frames_left > 0 && rising) rise_pass(rise, samples, frames, silent);
+        // Set before the voice starts, the level holds from its first sample.
+        if (!level_begun) level = make_level_ramp(ramp.channels, frames_per_second, level_aim.load());
+        level_begun = true;
+        aim_level(level, level_aim.load(std::memory_order_acquire));
+        level_pass(level, samples, frames);
+        if (fading && fade_pass(ramp, samples, frames, silent)) silent = true;
+        // A voice stopped where it is gives silence from the next pass,
+        // flagged so or not: that pass's zeros tell that the pause landed.
+        const std::uint32_t asked_pauses = pauses.load(std::memory_order_acquire);
+        const bool pause = paused.load(std::memory_order_acquire) || asked_pauses != pauses_seen;
+        if (pause && !silent) silent = all_zero(samples, frames, ramp.channels);
+        const hold_state before = line.state;
+        const bool out_silent = hold_pass(line, samples, frames, pause, silent);
+        if (line.state != hold_state::running || (before == hold_state::running && !silent)) pauses_seen = asked_pauses;
+        if (fading && ramp.frames_left == 0 && out_silent && hold_drained(line))
+            ended.store(true, std::memory_order_release);
+        line_drained.store(hold_drained(line), std::memory_order_release);
+        // The line's frames are heard after the voice's own have ended.
+        output[0].BufferFlags = out_silent ? XAPO_BUFFER_SILENT : XAPO_BUFFER_VALID;
         output[0].ValidFrameCount = frames;
     }
     UINT32 STDMETHODCALLTYPE CalcInputFrames(UINT32 frames) override { return frames; }
@@ -155,6 +196,17 @@ IUnknown* fade_effect_object(fade_effect* effect) { return effect; }
 void start_fade(fade_effect* effect) { effect->asked.store(true, std::memory_order_release); }
 
 void start_rise(fade_effect* effect) { effect->rises.store(true, std::memory_order_release); }
+
+void aim_fade_level(fade_effect* effect, float gain) { effect->level_aim.store(gain, std::memory_order_release); }
+
+void start_pause(fade_effect* effect) {
+    effect->pauses.fetch_add(1, std::memory_order_acq_rel);
+    effect->paused.store(true, std::memory_order_release);
+}
+
+void end_pause(fade_effect* effect) { effect->paused.store(false, std::memory_order_release); }
+
+bool fade_line_drained(const fade_effect* effect) { return effect->line_drained.load(std::memory_order_acquire); }
 
 bool fade_has_ended(const fade_effect* effect) { return effect->ended.load(std::memory_order_acquire); }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 struct fade_ramp {
@@ -73,3 +74,144 @@ inline void begin_fade(fade_ramp& fade, fade_ramp& rise) {
     if (reached < fade.frames_left) fade.frames_left = reached;
     rise.frames_left = 0;
 }
+
+// The gain of a level in hundredths of a decibel: 0 is 1, -600 about one
+// half, -10000 and below silence; above 0 counts as 0.
+inline float level_gain(int level) {
+    if (level >= 0) return 1.0f;
+    if (level <= -10000) return 0.0f;
+    return static_cast<float>(std::pow(10.0, level / 2000.0));
+}
+
+// A gain that moves to where it is aimed over `ramp_frames` frames, in
+// equal steps, from wherever it stands when aimed (also in the middle of
+// a move); aimed before the first pass, it stands there at once.
+struct level_ramp {
+    std::uint32_t channels = 1;
+    std::uint32_t ramp_frames = 1;
+    float gain = 1.0f;
+    float target = 1.0f;
+    float step = 0.0f;
+    std::uint32_t frames_left = 0;  // of the move
+};
+
+inline level_ramp make_level_ramp(std::uint32_t channels, std::uint32_t frames_per_second, float gain) {
+    const fade_ramp span = make_fade_ramp(channels, frames_per_second);
+    return {channels, span.ramp_frames, gain, gain, 0.0f, 0};
+}
+
+inline void aim_level(level_ramp& ramp, float target) {
+    if (target == ramp.target) return;
+    ramp.target = target;
+    ramp.frames_left = ramp.ramp_frames;
+    ramp.step = (target - ramp.gain) / static_cast<float>(ramp.ramp_frames);
+}
+
+// One pass in place. Unchanged at a gain of 1 that stands.
+inline void level_pass(level_ramp& ramp, float* samples, std::uint32_t frames) {
+    std::uint32_t frame = 0;
+    for (; frame < frames && ramp.frames_left > 0; ++frame) {
+        --ramp.frames_left;
+        ramp.gain = ramp.frames_left == 0 ? ramp.target : ramp.gain + ramp.step;
+        float* at = samples + std::size_t{frame} * ramp.channels;
+        for (std::uint32_t c = 0; c < ramp.channels; ++c) at[c] *= ramp.gain;
+    }
+    if (ramp.gain == 1.0f) return;
+    for (std::size_t i = std::size_t{frame} * ramp.channels; i < std::size_t{frames} * ramp.channels; ++i)
+        samples[i] *= ramp.gain;
+}
+
+// The pause, click-free both ways without losing a sample. Every sample
+// goes through a line of `length` frames (the ramp's 5 ms), so that what
+// the voice had taken when the engine stopped taking its samples (the
+// stop lands at a pass's start, after which its passes are silence) is
+// still in the line: it is heard fading out, and the voice's place is the
+// first sample after it. When the voice goes on, the line, empty by then,
+// delays its samples by its length as before, and they rise from silence
+// over the same ramp. Sample n before the pause and sample n + 1 after it
+// are neighbours of the sound, with silence between them.
+//   running   the line passes its samples, delayed
+//   closing   a pause has landed: the line's frames fade out
+//   closed    silence while the voice takes none
+//   opening   the voice takes samples again: the line's silence, then a rise
+enum class hold_state : std::uint8_t { running, closing, closed, opening };
+
+struct hold_line {
+    float* frames = nullptr;  // length * channels, zeros at the start
+    std::uint32_t channels = 1;
+    std::uint32_t length = 1;
+    std::uint32_t at = 0;         // the oldest frame, next out
+    std::uint32_t silent_in = 0;  // frames of silence put in since the last sound, up to length
+    hold_state state = hold_state::running;
+    std::uint32_t left = 0;       // frames of the ramp, or of the line's silence while opening
+    bool rising = false;          // opening: the silence is out, the rise goes on
+};
+
+// Whether a pass holds only zeros.
+inline bool all_zero(const float* samples, std::uint32_t frames, std::uint32_t channels) {
+    for (std::size_t i = 0; i < std::size_t{frames} * channels; ++i)
+        if (samples[i] != 0.0f) return false;
+    return true;
+}
+
+// One pass in place. `paused`: a pause was asked and not undone (or undone
+// since the last pass, before the voice was seen to stop); `silent_input`:
+// the voice gave only silence this pass. True when the pass comes out
+// wholly silent.
+inline bool hold_pass(hold_line& line, float* samples, std::uint32_t frames, bool paused, bool silent_input) {
+    if (line.state == hold_state::running && paused && silent_input) {
+        line.state = hold_state::closing;
+        line.left = line.length;
+    } else if (line.state == hold_state::closed && !paused && !silent_input) {
+        line.state = hold_state::opening;
+        line.left = line.length;
+        line.rising = false;
+    }
+    bool heard = false;
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+        float* io = samples + std::size_t{frame} * line.channels;
+        float* slot = line.frames + std::size_t{line.at} * line.channels;
+        float gain = 1.0f;
+        switch (line.state) {
+        case hold_state::running:
+            break;
+        case hold_state::closing:
+            --line.left;
+            gain = static_cast<float>(line.left) / static_cast<float>(line.length);
+            if (line.left == 0) line.state = hold_state::closed;
+            break;
+        case hold_state::closed:
+            gain = 0.0f;
+            break;
+        case hold_state::opening:
+            if (!line.rising) {
+                // The line's own silence comes out first; the rise starts with the sound.
+                gain = 0.0f;
+                if (--line.left == 0) {
+                    line.rising = true;
+                    line.left = line.length;
+                }
+            } else {
+                --line.left;
+                gain = static_cast<float>(line.length - line.left) / static_cast<float>(line.length);
+                if (line.left == 0) line.state = hold_state::running;
+            }
+            break;
+        }
+        bool in_silent = true;
+        for (std::uint32_t c = 0; c < line.channels; ++c) {
+            const float out = slot[c] * gain;
+            slot[c] = io[c];
+            in_silent = in_silent && io[c] == 0.0f;
+            io[c] = out;
+            heard = heard || out != 0.0f;
+        }
+        line.silent_in = in_silent ? (line.silent_in < line.length ? line.silent_in + 1 : line.length) : 0;
+        line.at = line.at + 1 == line.length ? 0 : line.at + 1;
+    }
+    return !heard;
+}
+
+// Whether the line holds nothing to be heard: what went in last was a
+// line's length of silence.
+inline bool hold_drained(const hold_line& line) { return line.silent_in >= line.length; }

@@ -1,4 +1,4 @@
-// GaugeSound.dll's three exports and the player's thread. A call copies its
+// GaugeSound.dll's exports and the player's thread. A call copies its
 // request into the queue, wakes the thread and returns: the thread does all
 // the file, codec, COM and engine work. The thread ends after a few seconds
 // of quiet and is made again at the next request; the DLL pins itself in
@@ -19,6 +19,7 @@
 
 #include <cstring>
 
+#include "caller_identity_win32.h"
 #include "gauge_sound_api.h"
 #include "player_rules.h"
 #include "player_thread_win32.h"
@@ -217,9 +218,13 @@ void hand_over(const player_request& request) {
         WakeConditionVariable(&wake);
         return;
     }
-    // Without a thread nothing sounds: a stop has nothing to do, and needs
-    // no thread made for it (at process exit least of all).
-    if (!thread_running && request.kind != request_kind::play) {
+    // Without a thread nothing sounds: a stop or a level for a name has
+    // nothing to do, and needs no thread made for it (at process exit
+    // least of all). A caller's level or pause holds for its later sounds,
+    // and a log line is written: those make one.
+    const bool needs_thread = request.kind != request_kind::stop && request.kind != request_kind::terminate &&
+                              request.kind != request_kind::level;
+    if (!thread_running && !needs_thread) {
         ReleaseSRWLockExclusive(&lock);
         return;
     }
@@ -260,9 +265,46 @@ bool take_urgent_request(player_request& request) {
 
 extern "C" {
 
+// Each call that concerns its caller's sounds names the caller by the
+// address it returns to.
+#define CALLER caller_of(__builtin_return_address(0))
+
 void GaugePlaySound(const char* wav_path, const char* sound_name, int mode) {
     player_request request;
-    if (make_play_request(wav_path, sound_name, mode, request)) hand_over(request);
+    if (make_play_at_level_request(wav_path, sound_name, mode, full_level, CALLER, request)) hand_over(request);
+}
+
+void GaugePlaySoundAtLevel(const char* wav_path, const char* sound_name, int mode, int level) {
+    player_request request;
+    if (make_play_at_level_request(wav_path, sound_name, mode, level, CALLER, request)) hand_over(request);
+}
+
+void GaugeSetSoundLevel(const char* sound_name, int level) {
+    player_request request;
+    if (make_level_request(sound_name, level, request)) hand_over(request);
+}
+
+void GaugeSetCallerLevel(int level) {
+    player_request request;
+    make_caller_level_request(CALLER, level, request);
+    hand_over(request);
+}
+
+void GaugePauseSounds(void) {
+    player_request request;
+    make_pause_request(CALLER, true, request);
+    hand_over(request);
+}
+
+void GaugeResumeSounds(void) {
+    player_request request;
+    make_pause_request(CALLER, false, request);
+    hand_over(request);
+}
+
+void GaugeSoundNote(const char* line) {
+    player_request request;
+    if (make_note_request(line, request)) hand_over(request);
 }
 
 void GaugeStopSound(const char* sound_name) {

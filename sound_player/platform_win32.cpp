@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "caller_identity_win32.h"
 #include "path_rules.h"
 #include "player_platform.h"
 
@@ -246,6 +247,25 @@ void note_refused_request(const char* what, const char* reason) {
 
 void note_engine_event(const char* what) {
     if (HANDLE log = open_log()) write_line(log, 0, "audio engine: ", what);
+}
+
+// As the player's own lines, in UTF-8: the caller's text is in the ANSI code page.
+void note_caller_line(const char* text) {
+    HANDLE log = open_log();
+    if (!log) return;
+    static wchar_t wide[note_capacity];
+    int length = MultiByteToWideChar(CP_ACP, 0, text, -1, wide, note_capacity);
+    int used = length > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, -1, line, sizeof line - 256, nullptr, nullptr) : 0;
+    if (used > 0) --used;  // the terminator
+    write_line(log, used, "", "");
+}
+
+caller_id caller_of(const void* return_address) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(return_address), &module))
+        return 0;
+    return reinterpret_cast<caller_id>(module);
 }
 
 std::uint32_t player_clock_ms() { return GetTickCount(); }

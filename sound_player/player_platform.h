@@ -42,6 +42,8 @@ void give_back_sample_memory(void* block);
 // "audio engine: what happened" for the engine's losses and recoveries.
 void note_refused_file(const char* path, const char* reason);
 void note_engine_event(const char* what);
+// A caller's own line, as it stands.
+void note_caller_line(const char* line);
 // A request whose text cannot even be taken as a path: "what: reason",
 // `what` as it stands.
 void note_refused_request(const char* what, const char* reason);
@@ -92,5 +94,14 @@ std::uint64_t engine_samples_played(voice_handle voice);
 // Takes the voice to silence over about 5 ms inside the engine's own
 // processing; engine_silent tells once it has got there.
 void engine_fade_out(voice_handle voice);
+// The voice's level in hundredths of a decibel (0 full, -10000 silent),
+// reached over about 5 ms inside the engine's processing; set before the
+// voice plays, its first sample has it.
+void engine_set_level(voice_handle voice, int level);
+// Stops a playing voice where it is, fading out over about 5 ms on samples
+// it had already taken; engine_resume lets it go on from the next sample,
+// rising over the same ramp. A voice that never played starts at resume.
+void engine_pause(voice_handle voice);
+bool engine_resume(voice_handle voice);
 bool engine_silent(voice_handle voice);
 void engine_destroy(voice_handle voice);

@@ -26,6 +26,7 @@ bool make_play_request(const char* path, const char* name, int mode, player_requ
     if (path == nullptr || path[0] == '\0') return false;
     request.kind = request_kind::play;
     request.repeat = mode == 1;
+    request.level = full_level;
     request.refusal = nullptr;
     if (!copy_text(path, request.path, path_capacity)) request.refusal = path_too_long;
     if (!copy_text(name ? name : "", request.name, name_capacity) && !request.refusal) request.refusal = name_too_long;
@@ -45,4 +46,49 @@ void make_terminate_request(player_request& request) {
     request.path[0] = '\0';
     request.name[0] = '\0';
     request.refusal = nullptr;
+}
+
+int held_level(int level) { return level > full_level ? full_level : level < silent_level ? silent_level : level; }
+
+bool make_play_at_level_request(const char* path, const char* name, int mode, int level, caller_id caller,
+                                player_request& request) {
+    if (!make_play_request(path, name, mode, request)) return false;
+    request.level = held_level(level);
+    request.caller = caller;
+    return true;
+}
+
+bool make_level_request(const char* name, int level, player_request& request) {
+    if (name == nullptr || name[0] == '\0') return false;
+    request.kind = request_kind::level;
+    request.path[0] = '\0';
+    request.level = held_level(level);
+    request.refusal = copy_text(name, request.name, name_capacity) ? nullptr : name_too_long;
+    return true;
+}
+
+void make_caller_level_request(caller_id caller, int level, player_request& request) {
+    request.kind = request_kind::caller_level;
+    request.path[0] = '\0';
+    request.name[0] = '\0';
+    request.level = held_level(level);
+    request.caller = caller;
+    request.refusal = nullptr;
+}
+
+void make_pause_request(caller_id caller, bool pause, player_request& request) {
+    request.kind = pause ? request_kind::pause : request_kind::resume;
+    request.path[0] = '\0';
+    request.name[0] = '\0';
+    request.caller = caller;
+    request.refusal = nullptr;
+}
+
+bool make_note_request(const char* line, player_request& request) {
+    if (line == nullptr) return false;
+    request.kind = request_kind::note;
+    request.name[0] = '\0';
+    copy_text(line, request.path, note_capacity);  // the rest is cut off
+    request.refusal = nullptr;
+    return true;
 }

@@ -21,6 +21,41 @@ void release_engine_voice(sounding_voice& entry) {
     entry.voice = nullptr;
     entry.fading = false;
     entry.moving = false;
+    entry.held = false;
+}
+
+caller_setting* setting_of(player_state& player, caller_id caller) {
+    for (std::size_t i = 0; i < player.caller_count; ++i)
+        if (player.callers[i].caller == caller) return &player.callers[i];
+    return nullptr;
+}
+
+// The caller's setting, made where it has none; null when there is no room.
+caller_setting* make_setting(player_state& player, caller_id caller) {
+    if (caller_setting* setting = setting_of(player, caller)) return setting;
+    if (player.caller_count == caller_capacity) return nullptr;
+    caller_setting& made = player.callers[player.caller_count++];
+    made = caller_setting{};
+    made.caller = caller;
+    return &made;
+}
+
+// A setting back at the defaults is the same as none.
+void forget_default(player_state& player, caller_setting& setting) {
+    if (setting.level != full_level || setting.paused) return;
+    setting = player.callers[--player.caller_count];
+    player.callers[player.caller_count] = caller_setting{};
+}
+
+bool caller_paused(player_state& player, caller_id caller) {
+    const caller_setting* setting = setting_of(player, caller);
+    return setting && setting->paused;
+}
+
+// Its own level and its caller's, held to the ends.
+int heard_level(player_state& player, const sounding_voice& entry) {
+    const caller_setting* setting = setting_of(player, entry.caller);
+    return held_level(entry.level + (setting ? setting->level : full_level));
 }
 
 void destroy_voice(player_state& player, std::size_t index) {
@@ -73,7 +108,14 @@ const char* make_voice(player_state& player, sounding_voice& entry) {
     return reason;
 }
 
-const char* play_voice(sounding_voice& entry, bool rises) {
+// At its level from its first sample; where its caller is paused it waits,
+// made and not started.
+const char* play_voice(player_state& player, sounding_voice& entry, bool rises) {
+    engine_set_level(entry.voice, heard_level(player, entry));
+    if (caller_paused(player, entry.caller)) {
+        entry.held = true;
+        return nullptr;
+    }
     if (engine_play(entry.voice, rises)) {
         entry.moved_at = player_clock_ms();
         entry.samples_played = 0;
@@ -85,7 +127,7 @@ const char* play_voice(sounding_voice& entry, bool rises) {
 
 const char* start_voice(player_state& player, sounding_voice& entry) {
     const char* reason = make_voice(player, entry);
-    return reason ? reason : play_voice(entry, false);
+    return reason ? reason : play_voice(player, entry, false);
 }
 
 // Starts the loops that wait for an engine; those the engine refuses go,
@@ -239,7 +281,7 @@ bool engine_stalled(player_state& player, std::uint32_t now) {
     bool stalled = false;
     for (std::size_t i = 0; i < player.voice_count; ++i) {
         sounding_voice& entry = player.voices[i];
-        if (!entry.voice || entry.fading || engine_queued(entry.voice) == 0) continue;
+        if (!entry.voice || entry.fading || entry.held || engine_queued(entry.voice) == 0) continue;
         const std::uint64_t played = engine_samples_played(entry.voice);
         if (fresh || played != entry.samples_played) {
             entry.samples_played = played;
@@ -298,6 +340,8 @@ void play_without_engine(player_state& player, const player_request& request, co
     entry = sounding_voice{};
     entry.sound = sound;
     entry.repeat = true;
+    entry.caller = request.caller;
+    entry.level = request.level;
     std::strcpy(entry.name, request.name);
     add_voice(player.library, *sound);
     // Not heard yet: told, unless the engine is only being made again.
@@ -335,6 +379,8 @@ void play(player_state& player, const player_request& request) {
     sounding_voice entry;
     entry.sound = sound;
     entry.repeat = request.repeat;
+    entry.caller = request.caller;
+    entry.level = request.level;
     std::strcpy(entry.name, request.name);
     reason = make_voice(player, entry);
     if (reason == format_refused) {
@@ -346,7 +392,7 @@ void play(player_state& player, const player_request& request) {
     }
     // The old sound of the name fades as the new one rises, in the same pass.
     const bool replaces = !reason && request.name[0] != '\0' && fade_named(player, request.name);
-    if (!reason) reason = play_voice(entry, replaces);
+    if (!reason) reason = play_voice(player, entry, replaces);
     if (reason) {
         close_stream(entry.stream, player.library);
         note_refused_file(request.path, reason);
@@ -354,6 +400,71 @@ void play(player_state& player, const player_request& request) {
     }
     player.voices[player.voice_count++] = entry;
     add_voice(player.library, *sound);
+}
+
+// The level of the sound under the name, whichever caller started it.
+void set_named_level(player_state& player, const player_request& request) {
+    for (std::size_t i = 0; i < player.voice_count; ++i) {
+        sounding_voice& entry = player.voices[i];
+        if (entry.fading || entry.name[0] == '\0' || std::strcmp(entry.name, request.name) != 0) continue;
+        entry.level = request.level;
+        if (entry.voice) engine_set_level(entry.voice, heard_level(player, entry));
+    }
+}
+
+const char* const too_many_callers = "not done: 64 other callers have a level or pause of their own";
+
+void set_caller_level(player_state& player, const player_request& request) {
+    caller_setting* setting = make_setting(player, request.caller);
+    if (!setting) {
+        if (request.level != full_level) note_refused_request("a caller's level", too_many_callers);
+        return;
+    }
+    setting->level = request.level;
+    forget_default(player, *setting);
+    for (std::size_t i = 0; i < player.voice_count; ++i) {
+        sounding_voice& entry = player.voices[i];
+        if (entry.caller == request.caller && entry.voice && !entry.fading)
+            engine_set_level(entry.voice, heard_level(player, entry));
+    }
+}
+
+void pause_caller(player_state& player, caller_id caller) {
+    caller_setting* setting = make_setting(player, caller);
+    if (!setting) {
+        note_refused_request("a caller's pause", too_many_callers);
+        return;
+    }
+    if (setting->paused) return;
+    setting->paused = true;
+    for (std::size_t i = 0; i < player.voice_count; ++i) {
+        sounding_voice& entry = player.voices[i];
+        if (entry.caller != caller || !entry.voice || entry.fading || entry.held) continue;
+        engine_pause(entry.voice);
+        entry.held = true;
+    }
+}
+
+void resume_caller(player_state& player, caller_id caller) {
+    caller_setting* setting = setting_of(player, caller);
+    if (!setting || !setting->paused) return;
+    setting->paused = false;
+    forget_default(player, *setting);
+    const std::uint32_t now = player_clock_ms();
+    for (std::size_t i = player.voice_count; i-- > 0;) {
+        sounding_voice& entry = player.voices[i];
+        if (entry.caller != caller || !entry.held) continue;
+        entry.held = false;
+        if (entry.fading) continue;
+        if (!engine_resume(entry.voice)) {
+            note_refused_file(entry.sound->path, "the audio engine does not play it");
+            destroy_voice(player, i);
+            continue;
+        }
+        // Its samples stood still while it was paused: counted afresh.
+        entry.samples_played = engine_samples_played(entry.voice);
+        entry.moved_at = now;
+    }
 }
 
 }  // namespace
@@ -372,6 +483,21 @@ void apply_request(player_state& player, const player_request& request) {
         break;
     case request_kind::terminate:
         fade_all(player);
+        break;
+    case request_kind::level:
+        set_named_level(player, request);
+        break;
+    case request_kind::caller_level:
+        set_caller_level(player, request);
+        break;
+    case request_kind::pause:
+        pause_caller(player, request.caller);
+        break;
+    case request_kind::resume:
+        resume_caller(player, request.caller);
+        break;
+    case request_kind::note:
+        note_caller_line(request.path);
         break;
     }
 }
@@ -399,6 +525,7 @@ bool advance_voices(player_state& player) {
             else destroy_voice(player, i);
             continue;
         }
+        if (entry.held) continue;  // stands where it is: nothing ends, nothing is taken
         if (is_streamed(entry) && !entry.stream.ended) stream_on(entry);
         if (entry.fading) continue;
         const bool ends = is_streamed(entry) ? entry.stream.ended : !entry.repeat;
@@ -414,7 +541,7 @@ bool voices_to_watch(const player_state& player) {
     if (player.moving) return true;
     for (std::size_t i = 0; i < player.voice_count; ++i) {
         const sounding_voice& entry = player.voices[i];
-        if (entry.voice && (entry.fading || !entry.repeat || is_streamed(entry))) return true;
+        if (entry.voice && (entry.fading || (!entry.held && (!entry.repeat || is_streamed(entry))))) return true;
     }
     return false;
 }

@@ -5,7 +5,19 @@
 //              them); a file that cannot play is logged and nothing else
 //              changes
 //   stop       the sound under that name fades out; an unknown name does nothing
-//   terminate  every sound fades out
+//   terminate  every sound fades out, paused ones too
+//   level      the sound under the name moves to its new own level
+//   caller_level  the caller's level, added to each of its sounds' own,
+//              moves there for every sound it started and holds for those
+//              it starts later, until it sets another
+//   pause      each sound the caller started stops where it is, fading out;
+//              one it starts while paused waits at its start
+//   resume     each paused sound of the caller goes on from its place
+//   note       the caller's line goes into the log
+// A sound is heard at its own level plus its caller's, held to
+// full_level..silent_level. A paused sound still sounds: its name stops
+// and replaces it, and its engine voice stays. A loop made again for a
+// new engine stays paused if its caller is.
 // A fading voice is destroyed once the engine says it is silent, or after
 // fade_wait_ms in any case; a sound played once is destroyed at its end.
 // While a kept sound is read, the stops and terminates that need not wait
@@ -49,10 +61,21 @@ struct sounding_voice {
     bool repeat = false;
     bool fading = false;
     bool moving = false;  // a loop fading out to start again on the new default device
+    bool held = false;  // stopped where it is (or not yet started) by its caller's pause
+    caller_id caller = 0;
+    int level = full_level;  // its own
     std::uint32_t fade_start = 0;
     std::uint64_t samples_played = 0;  // at the last look that saw it move
     std::uint32_t moved_at = 0;
     voice_stream stream;  // where the sound is streamed
+};
+
+// A caller's level and pause, kept while either is not the default.
+constexpr std::size_t caller_capacity = 64;
+struct caller_setting {
+    caller_id caller = 0;
+    int level = full_level;
+    bool paused = false;
 };
 
 struct player_state {
@@ -64,6 +87,9 @@ struct player_state {
     std::uint32_t move_start = 0;
     std::uint32_t progress_look = 0;  // when the voices' progress was last looked at
     bool told_no_engine = false;
+    // Outlive the thread and its engine: they last until the caller changes them.
+    caller_setting callers[caller_capacity];
+    std::size_t caller_count = 0;
 };
 
 void apply_request(player_state& player, const player_request& request);
@@ -84,5 +110,5 @@ bool voices_to_watch(const player_state& player);
 // rest of the quiet after which the thread goes.
 std::uint32_t player_wait_ms(bool sounding, bool watch, std::uint32_t quiet_for);
 // Destroys every voice at once, closes the engine and gives back the
-// sounds, as the thread ends.
+// sounds, as the thread ends. The callers' levels and pauses stay.
 void close_player(player_state& player);

@@ -30,17 +30,36 @@ bool already_asked(request_queue& queue, const player_request& stop) {
     return false;
 }
 
+// Asks only for room a play may take: a level for a name or a log line
+// matters no more than the plays around it.
+bool takes_play_room(request_kind kind) {
+    return kind == request_kind::play || kind == request_kind::level || kind == request_kind::note;
+}
+
+// What a terminate leaves in the queue: what it does not undo (a caller's
+// level, a pause, a going on, a log line), in its order.
+void keep_past_terminate(request_queue& queue) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < queue.count; ++i) {
+        const request_kind kind = at(queue, i).kind;
+        const bool undone = kind == request_kind::play || kind == request_kind::stop ||
+                            kind == request_kind::terminate || kind == request_kind::level;
+        if (!undone) at(queue, kept++) = at(queue, i);
+    }
+    queue.count = kept;
+}
+
 }  // namespace
 
 push_outcome push_request(request_queue& queue, const player_request& request, player_request& evicted) {
     push_outcome outcome;
     if (request.kind == request_kind::terminate) {
-        queue.first = 0;
-        queue.count = 0;
-    } else if (request.kind == request_kind::play) {
+        keep_past_terminate(queue);
+        if (queue.count == queue_capacity) return outcome;  // none of it undone: no room
+    } else if (takes_play_room(request.kind)) {
         if (queue.count >= queue_capacity - stop_room) return outcome;
     } else if (queue.count == queue_capacity) {
-        if (already_asked(queue, request)) {
+        if (request.kind == request_kind::stop && already_asked(queue, request)) {
             outcome.queued = true;
             return outcome;
         }
@@ -68,7 +87,7 @@ bool pop_request(request_queue& queue, player_request& request) {
 bool take_urgent(request_queue& queue, player_request& request) {
     for (std::size_t i = 0; i < queue.count; ++i) {
         const player_request& candidate = at(queue, i);
-        if (candidate.kind == request_kind::play) continue;
+        if (candidate.kind != request_kind::stop && candidate.kind != request_kind::terminate) continue;
         bool held = false;
         for (std::size_t j = 0; j < i && !held; ++j) {
             const player_request& before = at(queue, j);

@@ -1,8 +1,8 @@
 // The requests waiting for the player's thread, oldest first, in a ring
 // of fixed size. Not locked: its owner holds a lock around every call.
 //
-// Plays may fill the queue but for stop_room places, which only stops and
-// terminates take, so that a stop behind a burst of plays is still queued.
+// Plays may fill the queue but for stop_room places, which only stops,
+// terminates and a caller's pauses and levels take, so that a stop behind a burst of plays is still queued.
 // Where even those are full, a stop that one already queued makes (no play
 // of its name after it) is folded into it, and else the newest play waits
 // no longer: it gives its place to the stop and is handed back to be
@@ -29,11 +29,16 @@ struct push_outcome {
 };
 
 // A terminate stops everything before it, so it takes the place of all
-// that waits. A play finds no room beyond queue_capacity - stop_room.
+// that waits but for what it does not undo (a caller's level, a pause, a
+// going on, a log line). A play, a level for a name or a log line finds
+// no room beyond queue_capacity - stop_room; a caller's level, a pause
+// and a going on take the stops' room, and the newest play's place where
+// even that is full.
 push_outcome push_request(request_queue& queue, const player_request& request, player_request& evicted);
 // Moves the oldest request out; false when none waits.
 bool pop_request(request_queue& queue, player_request& request);
-// Moves out the oldest stop or terminate that need not wait its turn: a
+// Moves out the oldest stop or terminate that need not wait its turn (no
+// other kind does, each is done in its order): a
 // stop whose name no play before it in the queue uses, a terminate with no
 // play before it. False when there is none.
 bool take_urgent(request_queue& queue, player_request& request);

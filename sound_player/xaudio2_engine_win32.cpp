@@ -25,6 +25,7 @@
 #include <atomic>
 
 #include "fade_effect_win32.h"
+#include "fade_ramp.h"
 #include "player_platform.h"
 #include "player_thread_win32.h"
 
@@ -39,7 +40,8 @@ constexpr XAUDIO2_PROCESSOR engine_processor = Processor1;
 // XAudio2 applies at its next pass: a pass or two of 10 ms.
 constexpr DWORD volume_silence_ms = 20;
 // A voice whose engine no longer processes (stopped, lost) never finishes
-// its ramp; after this it is silent all the same.
+// its ramp, nor a voice's line its last samples; after this it is silent
+// all the same.
 constexpr DWORD ramp_gives_up_ms = 100;
 
 enum class xaudio2_version : std::uint8_t { none, v27, v28, v29 };
@@ -110,8 +112,10 @@ struct voice_record {
     IXAudio2SourceVoice* source = nullptr;  // a 2.7 voice differs only in GetState
     fade_effect* fade = nullptr;            // null where the voice refused it
     bool started = false;
+    bool paused = false;  // stopped where it is, its place kept
     bool fading = false;
     DWORD fade_asked_at = 0;
+    DWORD emptied_at = 0;  // when it was first seen with nothing queued, its line still sounding
 };
 
 voice_record* record_of(voice_handle voice) { return static_cast<voice_record*>(voice); }
@@ -328,12 +332,26 @@ std::uint64_t engine_samples_played(voice_handle voice) {
     return state.SamplesPlayed;
 }
 
-std::size_t engine_queued(voice_handle voice) {
+std::size_t buffers_queued(voice_record* record) {
     XAUDIO2_VOICE_STATE state = {};
-    IXAudio2SourceVoice* source = record_of(voice)->source;
+    IXAudio2SourceVoice* source = record->source;
     if (version == xaudio2_version::v27) reinterpret_cast<IXAudio27SourceVoice*>(source)->GetState(&state);
     else source->GetState(&state, XAUDIO2_VOICE_NOSAMPLESPLAYED);
     return state.BuffersQueued;
+}
+
+// A voice that has taken all its pieces still sounds while its effect's
+// line holds their last samples: it counts one piece until they are heard.
+std::size_t engine_queued(voice_handle voice) {
+    voice_record* record = record_of(voice);
+    const std::size_t queued = buffers_queued(record);
+    if (queued > 0 || !record->fade || !record->started || fade_line_drained(record->fade)) {
+        record->emptied_at = 0;
+        return queued;
+    }
+    const DWORD now = GetTickCount() | 1;
+    if (record->emptied_at == 0) record->emptied_at = now;
+    return now - record->emptied_at < ramp_gives_up_ms ? 1 : 0;
 }
 
 void engine_fade_out(voice_handle voice) {
@@ -352,8 +370,33 @@ bool engine_silent(voice_handle voice) {
     if (!record->fade) return waited >= volume_silence_ms;
     // A voice that has played all it had, or never started, is silent
     // without a pass of XAudio2's to say so.
-    return fade_has_ended(record->fade) || !record->started || engine_queued(voice) == 0 ||
+    return fade_has_ended(record->fade) || !record->started || (buffers_queued(record) == 0 && fade_line_drained(record->fade)) ||
            waited >= ramp_gives_up_ms;
+}
+
+void engine_set_level(voice_handle voice, int level) {
+    voice_record* record = record_of(voice);
+    if (record->fade) aim_fade_level(record->fade, level_gain(level));
+    else if (!record->fading) record->source->SetVolume(level_gain(level));
+}
+
+// XAUDIO2_PLAY_TAILS: the stopped voice's effect goes on running, so that
+// the line's samples are heard fading out; the voice keeps its pieces and
+// its place (IXAudio2SourceVoice::Stop).
+void engine_pause(voice_handle voice) {
+    voice_record* record = record_of(voice);
+    if (!record->started || record->paused) return;
+    if (record->fade) start_pause(record->fade);
+    record->paused = SUCCEEDED(record->source->Stop(record->fade ? XAUDIO2_PLAY_TAILS : 0));
+}
+
+bool engine_resume(voice_handle voice) {
+    voice_record* record = record_of(voice);
+    if (!record->started) return engine_play(voice, false);
+    if (!record->paused) return true;
+    if (record->fade) end_pause(record->fade);
+    record->paused = FAILED(record->source->Start(0));
+    return !record->paused;
 }
 
 void engine_destroy(voice_handle voice) {

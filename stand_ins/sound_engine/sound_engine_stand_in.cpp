@@ -250,7 +250,8 @@ bool engine_play(voice_handle voice, bool rises) {
 
 std::uint64_t engine_samples_played(voice_handle voice) {
     recorded_voice& entry = voice_of(voice);
-    if (!the_world.engine_stalls) entry.samples_played += 480;
+    // A paused voice stands where it is, as a stalled engine's do.
+    if (!the_world.engine_stalls && entry.playing && !entry.paused) entry.samples_played += 480;
     return entry.samples_played;
 }
 
@@ -270,3 +271,28 @@ void engine_fade_out(voice_handle voice) {
 bool engine_silent(voice_handle voice) { return voice_of(voice).silent; }
 
 void engine_destroy(voice_handle voice) { voice_of(voice).destroyed = true; }
+
+void engine_set_level(voice_handle voice, int level) {
+    recorded_voice& entry = voice_of(voice);
+    if (entry.destroyed) broken("a level set on a destroyed voice");
+    entry.levels.push_back(level);
+    entry.level = level;
+}
+
+void engine_pause(voice_handle voice) {
+    recorded_voice& entry = voice_of(voice);
+    if (!entry.playing) broken("a voice paused that never played");
+    if (entry.paused) broken("a voice paused twice");
+    entry.paused = true;
+    ++entry.pauses;
+}
+
+bool engine_resume(voice_handle voice) {
+    recorded_voice& entry = voice_of(voice);
+    if (!entry.playing) return engine_play(voice, false);
+    if (!entry.paused) broken("a voice resumed that was not paused");
+    entry.paused = false;
+    return true;
+}
+
+void note_caller_line(const char* line) { the_world.caller_lines.push_back(line); }

@@ -36,6 +36,10 @@ struct recorded_voice {
     std::size_t faded_at_reads = 0;  // how many file reads had been made when it began to fade
     bool silent = false;  // after a fade: set by the test, or at once where fades_end_silent
     bool destroyed = false;
+    int level = 0;            // the last level set, 0 where none was
+    std::vector<int> levels;  // every level set, in order
+    bool paused = false;      // stopped where it is
+    std::size_t pauses = 0;
     std::uint64_t samples_played = 0;  // moves on at each look, unless the engine stalls
 
     std::string samples() const;  // every piece's bytes, in order
@@ -60,6 +64,7 @@ struct sound_world {
     std::vector<std::pair<std::uint64_t, std::size_t>> reads;  // offset and size of each read
     std::vector<std::string> refusals;      // "path: reason", or "name: reason" for a stop
     std::vector<std::string> engine_notes;  // what note_engine_event was told
+    std::vector<std::string> caller_lines;  // what note_caller_line was told
     std::deque<waiting_request> waiting;
     std::unique_ptr<request_queue> queue = std::make_unique<request_queue>();
     // The files streams know: the path and the stamp they started with.

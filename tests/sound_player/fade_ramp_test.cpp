@@ -1,11 +1,14 @@
 // The fade's ramp as the engine's passes meet it: passes of any length
 // (XAudio2's 480 frames, 441 at 44.1 kHz, odd ones), any channel count,
 // silent passes within the ramp, and what is heard: no step larger than
-// the sound's own, silence after 5 ms.
+// the sound's own, silence after 5 ms. The level's move and the pause's
+// line the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "fade_ramp.h"
@@ -190,6 +193,179 @@ TEST(FadeRamp, ARiseWaitsForTheFirstSamples) {
     EXPECT_FLOAT_EQ(pass[0], 0.5f / 240);
     EXPECT_FLOAT_EQ(pass[239], 0.5f);
     EXPECT_FLOAT_EQ(pass[479], 0.5f);
+}
+
+
+TEST(LevelGain, HundredthsOfADecibel) {
+    const struct {
+        int level;
+        double gain;
+    } rows[] = {
+        {0, 1.0}, {1, 1.0}, {INT_MAX, 1.0}, {-600, 0.501187}, {-2000, 0.1}, {-6000, 0.001},
+        {-9999, 1.0011e-5}, {-10000, 0.0}, {-10001, 0.0}, {INT_MIN, 0.0},
+    };
+    for (const auto& row : rows) EXPECT_NEAR(level_gain(row.level), row.gain, row.gain * 1e-4 + 1e-9) << row.level;
+}
+
+// Passes of the given lengths over `samples`, the level aimed at `to` at
+// frame `aim_at` (a pass bound: the player's thread sets it between passes).
+void level_in_passes(level_ramp& ramp, std::vector<float>& samples, std::uint32_t pass, std::uint32_t aim_at,
+                     float to) {
+    const std::size_t frames = samples.size() / ramp.channels;
+    for (std::size_t done = 0; done < frames; done += pass) {
+        if (done == aim_at) aim_level(ramp, to);
+        auto length = static_cast<std::uint32_t>(std::min<std::size_t>(pass, frames - done));
+        level_pass(ramp, samples.data() + done * ramp.channels, length);
+    }
+}
+
+TEST(LevelRamp, MovesOverFiveMillisecondsWithoutAStep) {
+    struct row {
+        int from, to;
+        std::uint32_t rate, channels, pass;
+    };
+    const row rows[] = {
+        {0, -600, 48000, 2, 480}, {-600, 0, 44100, 1, 441}, {-10000, 0, 48000, 6, 480}, {0, -10000, 22050, 2, 7},
+        {-300, -2400, 8000, 1, 80}, {0, 0, 48000, 2, 480},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.from << " to " << r.to << " at " << r.rate << " Hz");
+        const std::uint32_t aim_at = r.pass * 4;
+        std::vector<float> tone = sine(997.0, r.rate, r.pass * 12, r.channels);
+        const std::vector<float> dry = tone;
+        const float from = level_gain(r.from), to = level_gain(r.to);
+        level_ramp ramp = make_level_ramp(r.channels, r.rate, from);
+        level_in_passes(ramp, tone, r.pass, aim_at, to);
+        const std::uint32_t ramp_frames = std::max(1u, r.rate / 200);
+        for (std::size_t n = 0; n < tone.size() / r.channels; ++n) {
+            const float expected = n < aim_at ? from : n + 1 >= aim_at + ramp_frames ? to : -1.0f;
+            for (std::uint32_t c = 0; c < r.channels && expected >= 0; ++c)
+                ASSERT_FLOAT_EQ(tone[n * r.channels + c], dry[n * r.channels + c] * expected) << "frame " << n;
+        }
+        // No step larger than the louder of the tone's own at either level.
+        EXPECT_LE(largest_step(tone, r.channels), 1.05f * std::max(from, to) * largest_step(dry, r.channels) + 1e-6f);
+    }
+}
+
+TEST(LevelRamp, AimedAgainInTheMiddleOfAMoveGoesOnFromWhereItStands) {
+    level_ramp ramp = make_level_ramp(1, 48000, 1.0f);
+    std::vector<float> ones(480, 1.0f);
+    aim_level(ramp, 0.0f);
+    level_pass(ramp, ones.data(), 120);  // halfway down
+    const float halfway = ones[119];
+    EXPECT_NEAR(halfway, 0.5f, 1e-3f);
+    aim_level(ramp, 1.0f);
+    level_pass(ramp, ones.data() + 120, 360);
+    EXPECT_NEAR(ones[120], halfway, 1.0f / 240 + 1e-4f);
+    EXPECT_FLOAT_EQ(ones[120 + 239], 1.0f);
+    EXPECT_FLOAT_EQ(ones[479], 1.0f);
+    // A gain of 1 that stands leaves the samples as they are, bit for bit.
+    std::vector<float> odd = {0.1f, -0.3f, 0.7f};
+    level_pass(ramp, odd.data(), 3);
+    EXPECT_EQ(odd, (std::vector<float>{0.1f, -0.3f, 0.7f}));
+}
+
+// A voice whose engine stops taking its samples at pass `pause_pass` (its
+// passes are silence from there, as a voice stopped with its effect still
+// running gives) and takes them again from pass `resume_pass`, through
+// the hold line: what is heard.
+struct paused_voice {
+    std::vector<float> heard;
+    std::size_t taken_before = 0;  // frames the voice had taken when the pause landed
+};
+
+paused_voice play_paused(const std::vector<float>& source, std::uint32_t channels, std::uint32_t rate,
+                         std::uint32_t pass, std::uint32_t pause_pass, std::uint32_t resume_pass, std::uint32_t passes,
+                         bool undone_before_landing = false) {
+    hold_line line;
+    line.channels = channels;
+    line.length = make_fade_ramp(channels, rate).ramp_frames;
+    std::vector<float> storage(std::size_t{line.length} * channels, 0.0f);
+    line.frames = storage.data();
+    paused_voice out;
+    std::size_t taken = 0;
+    for (std::uint32_t p = 0; p < passes; ++p) {
+        const bool stopped = p >= pause_pass && p < resume_pass;
+        // The player's flag: set from the pass before the pause lands until
+        // the resume, or (undone_before_landing) cleared before it was seen.
+        const bool paused = p + 1 >= pause_pass && p < resume_pass && !(undone_before_landing && p >= pause_pass);
+        const bool flagged = paused || (undone_before_landing && p == pause_pass);
+        std::vector<float> samples(std::size_t{pass} * channels, 0.0f);
+        if (!stopped) {
+            std::copy(source.begin() + taken * channels, source.begin() + (taken + pass) * channels, samples.begin());
+            taken += pass;
+        }
+        if (p == pause_pass) out.taken_before = taken;
+        hold_pass(line, samples.data(), pass, flagged, stopped);
+        out.heard.insert(out.heard.end(), samples.begin(), samples.end());
+    }
+    return out;
+}
+
+TEST(HoldLine, APauseFadesOutOnWhatWasTakenAndGoesOnFromTheNextSample) {
+    struct row {
+        std::uint32_t rate, channels, pass, pause_pass, resume_pass;
+    };
+    const row rows[] = {
+        {48000, 2, 480, 5, 12}, {44100, 1, 441, 3, 4}, {48000, 6, 480, 2, 30}, {22050, 2, 221, 7, 9},
+        {8000, 1, 80, 4, 6}, {192000, 2, 1920, 3, 5},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.rate << " Hz, " << r.channels << " channels, pause at pass "
+                                          << r.pause_pass << ", on at " << r.resume_pass);
+        const std::uint32_t passes = r.resume_pass + 6;
+        const std::vector<float> source = sine(997.0, r.rate, passes * r.pass, r.channels);
+        const paused_voice v = play_paused(source, r.channels, r.rate, r.pass, r.pause_pass, r.resume_pass, passes);
+        const std::uint32_t length = std::max(1u, r.rate / 200);
+        const std::size_t landed = std::size_t{r.pause_pass} * r.pass, goes_on = std::size_t{r.resume_pass} * r.pass;
+        const std::size_t gap = goes_on - landed;
+        for (std::size_t n = 0; n < v.heard.size() / r.channels; ++n) {
+            // Heard frame n is the source's frame n - length before the gap,
+            // n - length - gap after it; silence between, ramps at its edges.
+            float gain = 1.0f;
+            std::size_t from = n - length;
+            if (n < length) gain = 0.0f, from = 0;
+            else if (n >= landed && n < landed + length) gain = static_cast<float>(landed + length - 1 - n) / length;
+            else if (n >= landed + length && n < goes_on + length) gain = 0.0f;
+            else if (n >= goes_on + length) {
+                from = n - length - gap;
+                if (n < goes_on + 2 * length) gain = static_cast<float>(n - goes_on - length + 1) / length;
+            }
+            for (std::uint32_t c = 0; c < r.channels; ++c)
+                ASSERT_NEAR(v.heard[n * r.channels + c], source[from * r.channels + c] * gain, 1e-6f) << "frame " << n;
+        }
+        // Silent within 5 ms of where the pause lands, and no step larger than the tone's own.
+        EXPECT_EQ(v.taken_before, landed);
+        EXPECT_LE(largest_step(v.heard, r.channels), 1.05f * largest_step(source, r.channels));
+    }
+}
+
+TEST(HoldLine, APauseUndoneBeforeItWasSeenLandingStillFadesAndRises) {
+    // The pause and the going on both came between two passes: the voice
+    // gave one silent pass. No step, and nothing of the sound lost.
+    const std::vector<float> source = sine(997.0, 48000, 20 * 480, 2);
+    const paused_voice v = play_paused(source, 2, 48000, 480, 5, 6, 14, true);
+    EXPECT_LE(largest_step(v.heard, 2), 1.05f * largest_step(source, 2));
+    // After the rise, the source 480 frames earlier: none skipped.
+    for (std::size_t n = 6 * 480 + 480; n < 14 * 480; ++n)
+        ASSERT_NEAR(v.heard[n * 2], source[(n - 240 - 480) * 2], 1e-6f) << n;
+}
+
+TEST(HoldLine, DrainsAfterItsLengthOfSilence) {
+    hold_line line;
+    line.length = 240;
+    std::vector<float> storage(240, 0.0f);
+    line.frames = storage.data();
+    std::vector<float> sound(480, 0.5f), quiet(480, 0.0f);
+    EXPECT_FALSE(hold_pass(line, sound.data(), 480, false, false));
+    EXPECT_FALSE(hold_drained(line));
+    // The sound's last 5 ms come out in the next pass, then silence.
+    EXPECT_FALSE(hold_pass(line, quiet.data(), 480, false, true));
+    EXPECT_EQ(quiet[239], 0.5f);
+    EXPECT_EQ(quiet[240], 0.0f);
+    EXPECT_TRUE(hold_drained(line));
+    std::vector<float> after(480, 0.0f);
+    EXPECT_TRUE(hold_pass(line, after.data(), 480, false, true));
 }
 
 }  // namespace
