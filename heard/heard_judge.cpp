@@ -17,6 +17,7 @@ constexpr double break_ms = 1;               // silence inside a tone: a break, 
 constexpr double steady_ms = 300;            // the sound's own steps are taken over so much
 constexpr double before_ms = 30;             // ... ending so long before the switch
 constexpr double full_scale = 0.999;
+constexpr double silent_within_ms = 50;       // a pause, from where it lands
 
 std::string ms_text(double ms) {
     char text[32];
@@ -149,6 +150,12 @@ std::vector<run> runs_of(const std::vector<double>& labels, int shortest) {
     for (const run& r : merged) {
         if (!kept.empty() && (r.windows < shortest || kept.back().label == r.label)) kept.back().windows += r.windows;
         else kept.push_back(r);
+    }
+    // A short run that the capture begins with (a window that holds the
+    // device's first silence and the first tone) joins the run after it.
+    if (kept.size() > 1 && kept[0].windows < shortest) {
+        kept[1].windows += kept[0].windows;
+        kept.erase(kept.begin());
     }
     return kept;
 }
@@ -299,6 +306,113 @@ std::string judge_round_length(const std::vector<run>& runs, double first, doubl
     const double round = double(starts.back() - starts.front()) / double(starts.size() - 1);
     std::printf("a round: %.2f windows, expected %.2f\n", round, windows);
     if (std::fabs(round - windows) > 1.0) return "a round of " + std::to_string(round) + " windows";
+    return {};
+}
+
+namespace {
+
+double rms_between(const capture& c, std::size_t from, std::size_t to) {
+    double energy = 0;
+    for (std::size_t n = from; n < to; ++n) energy += double(c.samples[n]) * c.samples[n];
+    return to > from ? std::sqrt(energy / double(to - from)) : 0;
+}
+
+// The tone of `hz` over [from, to) as a sin(wt) + b cos(wt), t the frame.
+struct fitted_tone {
+    double a = 0, b = 0, omega = 0;
+    double amplitude() const { return std::hypot(a, b); }
+    double phase() const { return std::atan2(b, a); }
+    double at(double t) const { return a * std::sin(omega * t) + b * std::cos(omega * t); }
+};
+
+fitted_tone fit_tone(const capture& c, double hz, std::size_t from, std::size_t to) {
+    fitted_tone tone;
+    tone.omega = 2 * pi * hz / c.rate;
+    double ss = 0, sc = 0, cc = 0, xs = 0, xc = 0;
+    for (std::size_t n = from; n < to; ++n) {
+        const double s = std::sin(tone.omega * n), k = std::cos(tone.omega * n), x = c.samples[n];
+        ss += s * s, sc += s * k, cc += k * k, xs += x * s, xc += x * k;
+    }
+    const double det = ss * cc - sc * sc;
+    if (det != 0) {
+        tone.a = (xs * cc - xc * sc) / det;
+        tone.b = (xc * ss - xs * sc) / det;
+    }
+    return tone;
+}
+
+// Where a ramp over [from, to) reaches silence: the gain of each frame
+// against the tone (where the tone is far from a zero crossing), a line
+// fitted to the gains between 0.1 and 0.9, the frame where it is 0. NaN
+// where there is no ramp.
+double ramp_silent_at(const capture& c, const fitted_tone& tone, std::size_t from, std::size_t to) {
+    const double amplitude = tone.amplitude();
+    double n_points = 0, st = 0, sg = 0, stt = 0, stg = 0;
+    for (std::size_t t = from; t < to && t < c.samples.size(); ++t) {
+        const double expected = tone.at(double(t));
+        if (std::fabs(expected) < 0.4 * amplitude) continue;
+        const double gain = c.samples[t] / expected;
+        if (gain <= 0.1 || gain >= 0.9) continue;
+        n_points += 1, st += double(t), sg += gain, stt += double(t) * t, stg += double(t) * gain;
+    }
+    const double det = n_points * stt - st * st;
+    if (n_points < 8 || det == 0) return std::nan("");
+    const double slope = (n_points * stg - st * sg) / det, offset = (sg - slope * st) / n_points;
+    return slope != 0 ? -offset / slope : std::nan("");
+}
+
+}  // namespace
+
+std::string judge_level_change(const capture& c, std::size_t frame, double db, double tolerance) {
+    const std::size_t before_end = frame > c.frames_of_ms(before_ms) ? frame - c.frames_of_ms(before_ms) : 0;
+    const std::size_t before_start = before_end > c.frames_of_ms(steady_ms) ? before_end - c.frames_of_ms(steady_ms) : 0;
+    const std::size_t after_start = frame + c.frames_of_ms(150), after_end = after_start + c.frames_of_ms(steady_ms);
+    if (after_end > c.samples.size()) return "the capture ends before the change at " + seconds_at(c, frame) + " is heard";
+    const double before = rms_between(c, before_start, before_end), after = rms_between(c, after_start, after_end);
+    if (before <= quiet_rms || after <= quiet_rms) return "no tone on both sides of the change at " + seconds_at(c, frame);
+    const double change = 20 * std::log10(after / before);
+    char text[160];
+    std::snprintf(text, sizeof text, "level at %s: %+.2f dB, expected %+.2f dB", seconds_at(c, frame).c_str(), change,
+                  db);
+    if (std::fabs(change - db) > tolerance) return text;
+    std::printf("%s\n", text);
+    return {};
+}
+
+std::string judge_goes_on_in_phase(const capture& c, double pitch, std::size_t pause_frame, std::size_t resume_frame,
+                                   double radians) {
+    const std::size_t window = c.frames_of_ms(200), settle = c.frames_of_ms(30);
+    if (pause_frame < window + settle || resume_frame <= pause_frame) return "the marks of the pause are out of order";
+    const fitted_tone before = fit_tone(c, pitch, pause_frame - settle - window, pause_frame - settle);
+    if (before.amplitude() < 0.1) return "no tone of " + label_text(pitch) + " before the pause";
+    const std::size_t silent_at = silence_from(c, pause_frame, c.frames_of_ms(silence_gap_ms));
+    if (silent_at >= resume_frame) return "not silent between the pause and its going on";
+    std::size_t back = resume_frame;
+    while (back < c.samples.size() && std::fabs(c.samples[back]) < 0.05) ++back;
+    if (back + settle + window > c.samples.size()) return "the tone did not go on after " + seconds_at(c, resume_frame);
+    const fitted_tone after = fit_tone(c, pitch, back + settle, back + settle + window);
+    if (std::fabs(after.amplitude() / before.amplitude() - 1) > 0.05) return "the tone went on at another level";
+    const double faded = ramp_silent_at(c, before, silent_at - std::min(silent_at, settle), silent_at);
+    const double rose = ramp_silent_at(c, after, back - std::min(back, c.frames_of_ms(5)), back + settle);
+    if (std::isnan(faded) || std::isnan(rose)) return "no fade-out and rise found around the pause";
+    // Where the pause lands: the first frame the tone is heard below 0.9 of itself.
+    std::size_t lands = pause_frame;
+    while (lands < silent_at && (std::fabs(before.at(double(lands))) < 0.4 * before.amplitude() ||
+                                 c.samples[lands] / before.at(double(lands)) >= 0.9))
+        ++lands;
+    const double fade_ms = (faded - double(lands)) * 1000.0 / c.rate;
+    // The sound's sample that the fade-out ended on is the one the rise
+    // starts from: the tone after is the tone before, `gap` frames later.
+    const double gap = rose - faded;
+    const double off = std::remainder(after.phase() - before.phase() + before.omega * gap, 2 * pi);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "pause at %s: silent %.1f ms after it landed (%.1f ms after the mark), went on %.1f ms later "
+                  "%+.2f rad (%+.1f frames) from where it stopped",
+                  seconds_at(c, pause_frame).c_str(), fade_ms, (silent_at - pause_frame) * 1000.0 / c.rate,
+                  gap * 1000.0 / c.rate, off, off / before.omega);
+    if (std::fabs(off) > radians || fade_ms > silent_within_ms) return text;
+    std::printf("%s\n", text);
     return {};
 }
 

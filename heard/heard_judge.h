@@ -34,7 +34,8 @@ struct run {
 };
 
 // Runs of labels; runs shorter than `shortest` windows (the edges of a
-// tone, a fade) join the run before them.
+// tone, a fade) join the run before them, or at the capture's start the
+// run after them.
 std::vector<run> runs_of(const std::vector<double>& labels, int shortest = 3);
 
 // The first dropout of a starved mixer bridged: a tone, at most
@@ -95,5 +96,21 @@ std::string judge_unbroken(const capture& c, const std::vector<double>& labels, 
 // windows between the starts of its rounds, and whether it is `windows`
 // (to one window).
 std::string judge_round_length(const std::vector<run>& runs, double first, double second, double windows);
+
+// A change of level at `frame` (a mark): the capture's level over the
+// 300 ms after the change has landed (150 ms on) against the 300 ms before
+// it, `db` within `tolerance`.
+std::string judge_level_change(const capture& c, std::size_t frame, double db, double tolerance = 0.5);
+
+// A tone of `pitch` paused at `pause_frame` and let go on at `resume_frame`
+// (two marks): silent within 50 ms of where the pause lands in the
+// capture (where the tone first falls below 0.9 of itself), and going on
+// from the same
+// sample: the tone after the gap is the tone before it moved on by the
+// gap alone. The gap is where the fade-out and the rise each reach
+// silence, found from their ramps against the tone on either side; the
+// tone's phase after it is to be within `radians` of the phase before.
+std::string judge_goes_on_in_phase(const capture& c, double pitch, std::size_t pause_frame, std::size_t resume_frame,
+                                   double radians = 0.35);
 
 }  // namespace heard

@@ -175,7 +175,8 @@ list read_list(const std::string& text, std::string& error) {
             else found->fields.insert(found->fields.end(), rest.begin(), rest.end());
         } else if (kind == "clicks" || kind == "overlaps" || kind == "steps_held" || kind == "stopped_by" || kind == "unbroken" ||
                    kind == "round" || kind == "tones" || kind == "output" || kind == "log" || kind == "logged" || kind == "opened" ||
-                   kind == "threads" || kind == "memory" || kind == "nothing_captured" || kind == "heard") {
+                   kind == "threads" || kind == "memory" || kind == "nothing_captured" || kind == "heard" ||
+                   kind == "level" || kind == "in_phase") {
             s.checks.push_back({kind, rest, wine_only});
         } else {
             return bad("unknown record " + kind);
@@ -195,8 +196,8 @@ std::vector<double> pitches_of(const scenario& s) {
             std::string why;
             for (const wanted_run& w : wanted_runs(c.fields, why))
                 if (w.label > 0) out.push_back(w.label);
-        } else if (c.kind == "tones" || c.kind == "unbroken" || c.kind == "round") {
-            // unbroken PITCH FEWEST SEAM, round FIRST SECOND WINDOWS, tones P...
+        } else if (c.kind == "tones" || c.kind == "unbroken" || c.kind == "round" || c.kind == "in_phase") {
+            // unbroken PITCH FEWEST SEAM, round FIRST SECOND WINDOWS, tones P..., in_phase PITCH
             const std::size_t named = c.kind == "tones" ? c.fields.size() : c.kind == "round" ? 2 : 1;
             for (std::size_t i = 0; i < named && i < c.fields.size(); ++i)
                 if (pitch_of(c.fields[i]) > 0) out.push_back(pitch_of(c.fields[i]));

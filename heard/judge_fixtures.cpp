@@ -4,7 +4,8 @@
 // (it passes) or the start of its reason. A clean run, a click at a stop,
 // at a restart and at a change of level, a gap, a wrong pitch, a late
 // stop, a clip, a click where no switch was marked, and the mixer's own
-// dropouts that are no fault.
+// dropouts that are no fault; a pause that keeps its place or loses it,
+// and a level 6 dB down or not.
 // Exit status 0, or 1 with a line for each row judged otherwise.
 #include "heard_judge.h"
 
@@ -50,6 +51,20 @@ struct recording {
             phase += hz / rate;
         }
         return silence(0);
+    }
+    // The tone going on, rising from silence over `ms`, as after a pause.
+    recording& rise(double hz, double ms, double level = 0.8) {
+        const std::size_t n_rise = frames(ms);
+        for (std::size_t n = 0; n < n_rise; ++n) {
+            mono.push_back(level * (double(n + 1) / n_rise) * std::sin(2 * pi * phase));
+            phase += hz / rate;
+        }
+        return *this;
+    }
+    // Samples of the tone that are never heard: a pause that loses its place.
+    recording& skip(double hz, std::size_t lost_frames) {
+        phase += hz * lost_frames / rate;
+        return *this;
     }
     recording& mark(bool silent_after = true) {
         switches.push_back({mono.size(), silent_after});
@@ -146,6 +161,13 @@ const std::vector<row> rows = {
      [] { return warmed_up().tone(997, 600).mark().silence(5).tone(997, 20, 0.8, false).fade(997, 12)
                             .silence(300); },
      {{997}, {{997, 60, 66}, quiet_run}}, ""},
+    {"the capture begins 5 ms before the warm-up: its first window holds silence and the tone",
+     [] {
+         recording r;
+         return r.silence(5).tone(warm_up, 100).fade(warm_up, 5).silence(300).tone(400, 290).fade(400, 10)
+             .silence(300);
+     },
+     {{400}, {once(400), quiet_run}}, ""},
     {"a wrong pitch: 400 Hz played at 48 kHz as if written at 44.1 kHz",
      [] { return warmed_up().tone(400 * 48000.0 / 44100, 300).fade(435, 5).silence(300); },
      {{400, 500}, {once(400), quiet_run}}, "heard other"},
@@ -161,10 +183,64 @@ const std::vector<row> rows = {
      {{500}, {once(500), quiet_run}}, "a frame at full scale"},
 };
 
+// The judges of a pause and of a level, on their own: the two marks of a
+// pause and its going on, or the mark of a change of level.
+struct mark_row {
+    const char* name;
+    std::function<recording()> capture;
+    std::function<std::string(const heard::capture&, const std::vector<heard::switch_at>&)> judge;
+    const char* verdict;
+};
+
+std::string in_phase(const heard::capture& c, const std::vector<heard::switch_at>& marks) {
+    return marks.size() < 2 ? "two marks" : heard::judge_goes_on_in_phase(c, 997, marks[0].frame, marks[1].frame);
+}
+std::string six_db_down(const heard::capture& c, const std::vector<heard::switch_at>& marks) {
+    return heard::judge_level_change(c, marks.at(0).frame, -6.0);
+}
+
+const std::vector<mark_row> mark_rows = {
+    {"a pause that keeps its place: faded, silent, risen from the next sample",
+     [] { return warmed_up().tone(997, 600).mark().tone(997, 20, 0.8, false).fade(997, 5).silence(300.3).mark(false)
+                            .silence(40).rise(997, 5).tone(997, 400, 0.8, false).fade(997, 5).silence(200); },
+     in_phase, ""},
+    {"a pause that loses 17 samples of its place",
+     [] { return warmed_up().tone(997, 600).mark().tone(997, 20, 0.8, false).fade(997, 5).skip(997, 17)
+                            .silence(300.3).mark(false).silence(40).rise(997, 5).tone(997, 400, 0.8, false)
+                            .fade(997, 5).silence(200); },
+     in_phase, "pause at"},
+    {"a pause that starts its sound again from the start",
+     [] { return warmed_up().tone(997, 600).mark().tone(997, 20, 0.8, false).fade(997, 5).silence(300.3)
+                            .mark(false).silence(40).tone(997, 0).rise(997, 5).tone(997, 400, 0.8, false)
+                            .fade(997, 5).silence(200); },
+     in_phase, "pause at"},
+    {"a pause that fades over 80 ms",
+     [] { return warmed_up().tone(997, 600).mark().tone(997, 20, 0.8, false).fade(997, 80).silence(300.3).mark(false)
+                            .silence(40).rise(997, 5).tone(997, 400, 0.8, false).fade(997, 5).silence(200); },
+     in_phase, "pause at"},
+    {"a pause never silent", [] { return warmed_up().tone(997, 600).mark().tone(997, 400, 0.8, false).mark(false)
+                                             .tone(997, 400, 0.8, false).fade(997, 5).silence(200); },
+     in_phase, "not silent"},
+    {"6 dB down: 0.8 to 0.4", [] { return warmed_up().tone(500, 600).mark(false).tone(500, 60, 0.8, false)
+                                          .tone(500, 600, 0.401, false).fade(500, 5).silence(200); },
+     six_db_down, ""},
+    {"3 dB down where 6 were asked", [] { return warmed_up().tone(500, 600).mark(false).tone(500, 60, 0.8, false)
+                                                 .tone(500, 600, 0.566, false).fade(500, 5).silence(200); },
+     six_db_down, "level at"},
+};
+
 }  // namespace
 
 int main() {
     int failed = 0;
+    for (const mark_row& r : mark_rows) {
+        const recording made = r.capture();
+        const std::string why = r.judge(made.captured(), made.switches);
+        const std::string wanted = r.verdict;
+        const bool as_it_should = wanted.empty() ? why.empty() : why.rfind(wanted, 0) == 0;
+        std::printf("%s %s: %s\n", as_it_should ? "ok" : "FAILED", r.name, why.empty() ? "passes" : why.c_str());
+        failed += !as_it_should;
+    }
     for (const row& r : rows) {
         const std::string why = judged(r.capture(), r.asked_for);
         const std::string wanted = r.verdict;
@@ -177,6 +253,6 @@ int main() {
             std::printf("ok %s: %s\n", r.name, why.empty() ? "passes" : why.c_str());
         }
     }
-    std::printf("%zu captures judged, %d otherwise than they should be\n", rows.size(), failed);
+    std::printf("%zu captures judged, %d otherwise than they should be\n", rows.size() + mark_rows.size(), failed);
     return failed ? 1 : 0;
 }

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 
 struct fade_ramp {
@@ -76,11 +75,23 @@ inline void begin_fade(fade_ramp& fade, fade_ramp& rise) {
 }
 
 // The gain of a level in hundredths of a decibel: 0 is 1, -600 about one
-// half, -10000 and below silence; above 0 counts as 0.
+// half, -10000 and below silence; above 0 counts as 0. 10^(level / 2000),
+// as a product of the factors of the level's bits: no maths library in a
+// guest's DLL.
 inline float level_gain(int level) {
     if (level >= 0) return 1.0f;
     if (level <= -10000) return 0.0f;
-    return static_cast<float>(std::pow(10.0, level / 2000.0));
+    static constexpr double bit_factors[] = {
+        0.99884936993650519, 0.99770006382255327, 0.99540541735152699, 0.9908319448927676,  // 1, 2, 4, 8
+        0.98174794301998436, 0.96382902362397049, 0.92896638677993637, 0.86297854776697025,  // 16 .. 128
+        0.744731973905989,   0.55462571295791074, 0.30760968147407081, 0.0946237161365793,   // 256 .. 2048
+        0.0089536476554959374, 8.0167806338767898e-05,                                       // 4096, 8192
+    };
+    double gain = 1.0;
+    const unsigned down = static_cast<unsigned>(-level);
+    for (unsigned bit = 0; bit < 14; ++bit)
+        if (down & (1u << bit)) gain *= bit_factors[bit];
+    return static_cast<float>(gain);
 }
 
 // A gain that moves to where it is aimed over `ramp_frames` frames, in

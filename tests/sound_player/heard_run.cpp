@@ -209,6 +209,17 @@ std::string judged(const heard::check& c, const run_facts& r) {
                 return "the tone " + p + " was not heard";
         return {};
     }
+    if (c.kind == "level") {
+        // level DB: at the first mark
+        if (r.switches.empty()) return "the program marked no change of level";
+        return heard::judge_level_change(r.capture, r.switches[0].frame, field(0));
+    }
+    if (c.kind == "in_phase") {
+        // in_phase PITCH: paused at the first mark, on at the second
+        if (r.switches.size() < 2) return "the program marked no pause and going on";
+        return heard::judge_goes_on_in_phase(r.capture, heard::pitch_of(f[0]), r.switches[0].frame,
+                                             r.switches[1].frame);
+    }
     if (c.kind == "overlaps" || c.kind == "steps_held") return {};
     return "a check the host does not know: " + c.kind;
 }

@@ -7,6 +7,14 @@
 //   play PATH NAME MODE    GaugePlaySound; NAME "-" is the empty name
 //   stop NAME              GaugeStopSound
 //   terminate              TerminateSounds
+//   play_at PATH NAME MODE LEVEL  GaugePlaySoundAtLevel
+//   level NAME LEVEL       GaugeSetSoundLevel
+//   caller_level LEVEL     GaugeSetCallerLevel
+//   pause, resume          GaugePauseSounds, GaugeResumeSounds
+//   note TEXT              GaugeSoundNote
+//   other_play PATH NAME MODE, other_pause, other_resume, other_level LEVEL
+//                          the same calls made by second_caller.dll, which
+//                          an attach step loaded: another caller's
 //   wait MS                Sleep: for the player's own timers alone
 //   heard MS               waits until the capture has grown by MS ms of frames
 //   sounded MS             waits until the capture holds a sound that began
@@ -118,6 +126,51 @@ int main(int argc, char** argv) {
             guarded("GaugeStopSound", [&](FARPROC f) { as_export<gauge_stop_sound_fn>(f)(name); });
         } else if (step == "terminate") {
             guarded("TerminateSounds", [&](FARPROC f) { as_export<terminate_sounds_fn>(f)(); });
+        } else if (step == "play_at") {
+            const char* path = next();
+            const char* name = next();
+            int mode = std::atoi(next());
+            int level = std::atoi(next());
+            if (std::strcmp(name, "-") == 0) name = "";
+            guarded("GaugePlaySoundAtLevel",
+                    [&](FARPROC f) { as_export<gauge_play_sound_at_level_fn>(f)(path, name, mode, level); });
+        } else if (step == "level") {
+            const char* name = next();
+            int level = std::atoi(next());
+            guarded("GaugeSetSoundLevel", [&](FARPROC f) { as_export<gauge_set_sound_level_fn>(f)(name, level); });
+        } else if (step == "caller_level") {
+            int level = std::atoi(next());
+            guarded("GaugeSetCallerLevel", [&](FARPROC f) { as_export<gauge_set_caller_level_fn>(f)(level); });
+        } else if (step == "pause") {
+            guarded("GaugePauseSounds", [&](FARPROC f) { as_export<gauge_pause_sounds_fn>(f)(); });
+        } else if (step == "resume") {
+            guarded("GaugeResumeSounds", [&](FARPROC f) { as_export<gauge_resume_sounds_fn>(f)(); });
+        } else if (step == "note") {
+            const char* text = next();
+            guarded("GaugeSoundNote", [&](FARPROC f) { as_export<gauge_sound_note_fn>(f)(text); });
+        } else if (step.rfind("other_", 0) == 0) {
+            HMODULE other = GetModuleHandleW(L"second_caller.dll");
+            if (!other) fail(step + ": second_caller.dll is not attached");
+            auto entry = [&](const char* name) {
+                FARPROC f = GetProcAddress(other, name);
+                if (!f) fail(step + ": no " + name);
+                return f;
+            };
+            bool called = false;
+            if (step == "other_play") {
+                const char* path = next();
+                const char* name = next();
+                int mode = std::atoi(next());
+                if (std::strcmp(name, "-") == 0) name = "";
+                called = as_export<bool (*)(const char*, const char*, int)>(entry("second_play"))(path, name, mode);
+            } else if (step == "other_pause" || step == "other_resume") {
+                called = as_export<bool (*)(bool)>(entry("second_pause"))(step == "other_pause");
+            } else if (step == "other_level") {
+                called = as_export<bool (*)(int)>(entry("second_caller_level"))(std::atoi(next()));
+            } else {
+                fail("unknown step " + step);
+            }
+            if (!called) fail(step + ": the player lacks the call");
         } else if (step == "wait") {
             Sleep(static_cast<DWORD>(std::atoi(next())));
         } else if (step == "heard" || step == "sounded") {

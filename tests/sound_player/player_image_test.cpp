@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "pe_image.h"
 
@@ -33,13 +34,19 @@ std::string lower(std::string text) {
     return text;
 }
 
-TEST_F(PlayerImage, ExportsExactlyTheThreeCalls) {
+// The three every player has, and the six of the newer players; by name
+// alone, undecorated.
+TEST_F(PlayerImage, ExportsExactlyTheThreeCallsAndTheSixNewerOnes) {
     const auto symbols = exported_symbols(module);
-    ASSERT_EQ(symbols.size(), 3u);
-    EXPECT_EQ(symbols[0].name, "GaugePlaySound");
-    EXPECT_EQ(symbols[1].name, "GaugeStopSound");
-    EXPECT_EQ(symbols[2].name, "TerminateSounds");
-    for (const exported_symbol& symbol : symbols) EXPECT_TRUE(symbol.in_code) << symbol.name;
+    std::vector<std::string> names;
+    for (const exported_symbol& symbol : symbols) {
+        names.push_back(symbol.name);
+        EXPECT_TRUE(symbol.in_code) << symbol.name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GaugePauseSounds", "GaugePlaySound", "GaugePlaySoundAtLevel",
+                                               "GaugeResumeSounds", "GaugeSetCallerLevel", "GaugeSetSoundLevel",
+                                               "GaugeSoundNote", "GaugeStopSound", "TerminateSounds"}));
 }
 
 TEST_F(PlayerImage, ImportsOnlyStockWindowsLibraries) {
@@ -70,7 +77,8 @@ TEST_F(PlayerImage, EntryPointIsDllMain) {
     // TLS callbacks: the entry point lies in code and is not exported.
     const unsigned char* entry = entry_point(module);
     ASSERT_TRUE(points_into_code(module, entry));
-    for (const char* name : {"GaugePlaySound", "GaugeStopSound", "TerminateSounds"})
+    for (const char* name : {"GaugePlaySound", "GaugeStopSound", "TerminateSounds", "GaugePlaySoundAtLevel",
+                             "GaugePauseSounds", "GaugeSoundNote"})
         EXPECT_NE(reinterpret_cast<const void*>(GetProcAddress(module, name)), entry) << name;
 }
 

@@ -1,7 +1,8 @@
 // What sounds after each request, against the stand-in engine: once and
 // repeat, replace by name, stop, terminate, fades, files that cannot play,
-// streamed sounds, stops that arrive while a file is read, and an engine
-// that is missing, lost or whose default device changed.
+// streamed sounds, stops that arrive while a file is read, an engine
+// that is missing, lost or whose default device changed, and the levels
+// and pauses of each caller.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -709,6 +710,196 @@ TEST_F(PlayerRules, ClosingDestroysEveryVoiceTheEngineAndTheIdleSounds) {
     for (const recorded_voice& voice : world().voices) EXPECT_TRUE(voice.destroyed);
     EXPECT_FALSE(world().engine_is_open);
     EXPECT_EQ(memory_blocks(), 0u);
+}
+
+
+// Two modules that call the player, as their return addresses name them.
+constexpr caller_id gauge_a = 0x10000000, gauge_b = 0x20000000;
+
+class CallerRules : public PlayerRules {
+protected:
+    void play_at(const char* path, const char* name, int mode, int level, caller_id caller) {
+        player_request request;
+        make_play_at_level_request(path, name, mode, level, caller, request);
+        apply_request(*player, request);
+    }
+    void set_level(const char* name, int level) {
+        player_request request;
+        if (make_level_request(name, level, request)) apply_request(*player, request);
+    }
+    void caller_level(caller_id caller, int level) {
+        player_request request;
+        make_caller_level_request(caller, level, request);
+        apply_request(*player, request);
+    }
+    void pause(caller_id caller, bool paused = true) {
+        player_request request;
+        make_pause_request(caller, paused, request);
+        apply_request(*player, request);
+    }
+    void resume(caller_id caller) { pause(caller, false); }
+    recorded_voice& voice(std::size_t i) { return world().voices[i]; }
+};
+
+// The level heard: its own plus its caller's, each held to 0..-10000 as
+// it comes, the sum held too; from its first sample (set before it plays).
+TEST_F(CallerRules, ASoundIsHeardAtItsOwnLevelPlusItsCallers) {
+    const struct {
+        int own, callers, heard;
+    } rows[] = {
+        {0, 0, 0}, {-600, 0, -600}, {0, -600, -600}, {-600, -600, -1200}, {-10000, 0, -10000},
+        {500, 0, 0}, {-20000, 0, -10000}, {-8000, -5000, -10000}, {0, 700, 0}, {-1, -1, -2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.own << " and " << row.callers);
+        caller_level(gauge_a, row.callers);
+        play_at("a.wav", "A", 1, row.own, gauge_a);
+        const recorded_voice& v = world().voices.back();
+        ASSERT_FALSE(v.levels.empty());
+        EXPECT_EQ(v.levels.front(), row.heard) << "set before it plays";
+        EXPECT_EQ(v.level, row.heard);
+        EXPECT_TRUE(v.playing);
+    }
+    caller_level(gauge_a, 0);
+    play("b.wav", "", 0);  // the old play: at full level, as ever
+    EXPECT_EQ(world().voices.back().level, 0);
+    EXPECT_EQ(player->caller_count, 0u) << "a caller back at the defaults takes no place";
+}
+
+TEST_F(CallerRules, ALevelForANameMovesThatSoundWhicheverCallerStartedIt) {
+    play_at("a.wav", "A", 1, -300, gauge_a);
+    play_at("b.wav", "B", 1, 0, gauge_b);
+    caller_level(gauge_b, -600);
+    set_level("B", -1000);
+    EXPECT_EQ(voice(1).levels, (std::vector<int>{0, -600, -1600}));
+    set_level("B", 200);  // held at full level
+    EXPECT_EQ(voice(1).level, -600);
+    for (const char* nobody : {"", "b", "C"}) set_level(nobody, -5000);
+    set_level(nullptr, -5000);
+    EXPECT_EQ(voice(0).levels, (std::vector<int>{-300})) << "another name, or none: untouched";
+    EXPECT_EQ(voice(1).level, -600);
+    // A sound started later under the name takes the level its own start gives.
+    play_at("c.wav", "B", 1, -100, gauge_b);
+    EXPECT_EQ(world().voices.back().level, -700);
+    EXPECT_EQ(voice(1).levels.size(), 4u) << "the replaced one, fading, is left alone";
+}
+
+TEST_F(CallerRules, ACallersLevelMovesItsSoundsAndHoldsForItsLaterOnesOnly) {
+    play_at("a.wav", "A", 1, -200, gauge_a);
+    play_at("b.wav", "", 1, 0, gauge_b);
+    caller_level(gauge_a, -1000);
+    EXPECT_EQ(voice(0).level, -1200);
+    EXPECT_EQ(voice(1).levels, (std::vector<int>{0})) << "another caller's sound is not touched";
+    play_at("c.wav", "", 0, 0, gauge_a);
+    EXPECT_EQ(voice(2).level, -1000);
+    terminate();
+    later();
+    play_at("a.wav", "", 1, 0, gauge_a);
+    EXPECT_EQ(world().voices.back().level, -1000) << "a stop of all changes no caller's level";
+    caller_level(gauge_a, 0);
+    EXPECT_EQ(world().voices.back().level, 0);
+}
+
+TEST_F(CallerRules, APauseStopsEachOfTheCallersSoundsWhereItIsAndOnlyThose) {
+    play_at("a.wav", "A", 1, 0, gauge_a);
+    play_at("b.wav", "B", 0, 0, gauge_a);
+    play_at("c.wav", "C", 1, 0, gauge_b);
+    pause(gauge_a);
+    pause(gauge_a);  // a second pause does nothing more (the stand-in breaks on a voice paused twice)
+    EXPECT_TRUE(voice(0).paused);
+    EXPECT_TRUE(voice(1).paused) << "a sound played once keeps its place too";
+    EXPECT_FALSE(voice(2).paused);
+    EXPECT_EQ(voice(0).pauses, 1u);
+    // Paused voices stand still: no end, no stall, no fade, for as long as it lasts.
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(later(500));
+    EXPECT_EQ(world().engine_opens, 1u) << "a pause is no stalled engine";
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(voice(i).destroyed || voice(i).faded);
+    EXPECT_FALSE(voices_to_watch(*player)) << "a paused sound played once ends by nothing";
+    resume(gauge_a);
+    EXPECT_FALSE(voice(0).paused);
+    EXPECT_FALSE(voice(1).paused);
+    resume(gauge_a);  // without a pause: nothing
+    resume(gauge_b);
+    EXPECT_EQ(heard(), "abc");
+    EXPECT_EQ(world().voices.size(), 3u) << "each goes on in its own voice, from its place";
+    for (int i = 0; i < 6; ++i) later(500);
+    EXPECT_EQ(world().engine_opens, 1u) << "its samples counted afresh once it goes on";
+}
+
+TEST_F(CallerRules, ASoundStartedWhilePausedWaitsAtItsStart) {
+    pause(gauge_a);
+    play_at("a.wav", "A", 1, -600, gauge_a);
+    play("b.wav", "B", 1);  // a caller that is not paused (the stand-in's calls name none)
+    EXPECT_FALSE(voice(0).playing);
+    EXPECT_EQ(voice(0).levels, (std::vector<int>{-600}));
+    EXPECT_EQ(voice(0).samples(), samples(64, 'a')) << "made and queued from its start";
+    EXPECT_TRUE(voice(1).playing);
+    // Under its name while paused: replaced by one that waits too; stopped by its name.
+    play_at("c.wav", "A", 1, 0, gauge_a);
+    EXPECT_TRUE(voice(0).faded);
+    EXPECT_FALSE(voice(2).playing);
+    later();
+    EXPECT_TRUE(voice(0).destroyed);
+    resume(gauge_a);
+    EXPECT_TRUE(voice(2).playing);
+    EXPECT_FALSE(voice(2).rose) << "it starts at its first sample, nothing to cross";
+    EXPECT_EQ(heard(), "bc");
+}
+
+TEST_F(CallerRules, APausedSoundStillSoundsForStopsAndTerminateButThePauseStays) {
+    play_at("a.wav", "A", 1, 0, gauge_a);
+    play_at("b.wav", "B", 1, 0, gauge_a);
+    pause(gauge_a);
+    stop("A");
+    EXPECT_TRUE(voice(0).faded);
+    terminate();
+    EXPECT_TRUE(voice(1).faded);
+    EXPECT_FALSE(later());
+    play_at("c.wav", "", 1, 0, gauge_a);
+    EXPECT_FALSE(world().voices.back().playing) << "a stop of all leaves the caller paused";
+    resume(gauge_a);
+    EXPECT_TRUE(world().voices.back().playing);
+}
+
+TEST_F(CallerRules, LoopsMadeAgainForANewEngineStayPaused) {
+    play_at("a.wav", "A", 1, -600, gauge_a);
+    play_at("b.wav", "B", 0, 0, gauge_a);
+    play_at("c.wav", "C", 1, 0, gauge_b);
+    pause(gauge_a);
+    lose_engine();
+    later();
+    ASSERT_EQ(world().voices.size(), 5u) << "the two loops made again; the once-sound went";
+    EXPECT_FALSE(voice(3).playing);
+    EXPECT_EQ(voice(3).level, -600);
+    EXPECT_TRUE(voice(4).playing);
+    resume(gauge_a);
+    EXPECT_TRUE(voice(3).playing);
+    EXPECT_EQ(heard(), "ac");
+}
+
+TEST_F(CallerRules, ACallersLineGoesToTheLogCutAt300Bytes) {
+    player_request request;
+    ASSERT_TRUE(make_note_request("gauge: folder=sound\\MyPlane", request));
+    apply_request(*player, request);
+    const std::string longer(400, 'x');
+    ASSERT_TRUE(make_note_request(longer.c_str(), request));
+    apply_request(*player, request);
+    EXPECT_FALSE(make_note_request(nullptr, request));
+    EXPECT_EQ(world().caller_lines, (std::vector<std::string>{"gauge: folder=sound\\MyPlane", longer.substr(0, 300)}));
+}
+
+TEST_F(CallerRules, BeyondTheCallersItKeepsAPauseOrLevelIsLoggedAndTheRestGoOn) {
+    for (caller_id c = 1; c <= caller_capacity; ++c) pause(c);
+    pause(caller_capacity + 1);
+    caller_level(caller_capacity + 2, -600);
+    caller_level(caller_capacity + 3, 0);  // the default needs no place
+    EXPECT_EQ(world().refusals,
+              (std::vector<std::string>{"a caller's pause: not done: 64 other callers have a level or pause of their own",
+                                        "a caller's level: not done: 64 other callers have a level or pause of their own"}));
+    resume(1);
+    pause(caller_capacity + 1);  // a place given back is taken again
+    play_at("a.wav", "", 1, 0, caller_capacity + 1);
+    EXPECT_FALSE(world().voices.back().playing);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The caller's side: how requests are copied from the exports' arguments,
 // which are dropped or logged, and the queue between the callers and the
-// player's thread (oldest first, room for stops, the stops taken ahead).
+// player's thread (oldest first, room for stops and pauses, the stops
+// taken ahead).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,11 @@ std::string drain(request_queue& queue) {
         if (!out.empty()) out += ' ';
         if (request.kind == request_kind::play) out += std::string("p:") + request.path + "/" + request.name;
         else if (request.kind == request_kind::stop) out += std::string("s:") + request.name;
+        else if (request.kind == request_kind::level) out += std::string("l:") + request.name;
+        else if (request.kind == request_kind::caller_level) out += "c";
+        else if (request.kind == request_kind::pause) out += "P";
+        else if (request.kind == request_kind::resume) out += "R";
+        else if (request.kind == request_kind::note) out += "n";
         else out += "t";
     }
     return out;
@@ -149,6 +156,92 @@ TEST(RequestQueue, StopsNoEarlierPlayOfTheirNameHoldsUpAreTakenAtOnce) {
         EXPECT_EQ(taken, c.taken) << c.left;
         EXPECT_EQ(drain(*queue), c.left) << "the rest, in their order";
     }
+}
+
+TEST(PlayerRequest, LevelsAreHeldToTheEndsAndCallersKept) {
+    const struct {
+        int given, kept;
+    } rows[] = {{0, 0}, {-600, -600}, {-10000, -10000}, {1, 0}, {INT_MAX, 0}, {-10001, -10000}, {INT_MIN, -10000}};
+    for (const auto& row : rows) {
+        player_request request;
+        ASSERT_TRUE(make_play_at_level_request("a.wav", "A", 1, row.given, 7, request));
+        EXPECT_EQ(request.level, row.kept) << row.given;
+        EXPECT_EQ(request.caller, 7u);
+        ASSERT_TRUE(make_level_request("A", row.given, request));
+        EXPECT_EQ(request.kind, request_kind::level);
+        EXPECT_EQ(request.level, row.kept) << row.given;
+        make_caller_level_request(9, row.given, request);
+        EXPECT_EQ(request.level, row.kept) << row.given;
+        EXPECT_EQ(request.caller, 9u);
+    }
+    player_request request;
+    EXPECT_FALSE(make_level_request("", -600, request)) << "an empty name: nothing to do";
+    EXPECT_FALSE(make_level_request(nullptr, -600, request));
+    ASSERT_TRUE(make_level_request(std::string(name_capacity, 'n').c_str(), -600, request));
+    EXPECT_EQ(request.refusal, name_too_long);
+    make_play_request("a.wav", "A", 1, request);
+    EXPECT_EQ(request.level, 0) << "the old play: full level";
+    make_pause_request(3, true, request);
+    EXPECT_EQ(request.kind, request_kind::pause);
+    make_pause_request(3, false, request);
+    EXPECT_EQ(request.kind, request_kind::resume);
+    EXPECT_EQ(request.caller, 3u);
+    ASSERT_TRUE(make_note_request(std::string(500, 'x').c_str(), request));
+    EXPECT_EQ(std::string(request.path), std::string(note_capacity - 1, 'x')) << "cut, not refused";
+    EXPECT_EQ(request.refusal, nullptr);
+    EXPECT_FALSE(make_note_request(nullptr, request));
+}
+
+player_request pause_of(bool pause) {
+    player_request request;
+    make_pause_request(1, pause, request);
+    return request;
+}
+player_request level_of(const char* name) {
+    player_request request;
+    make_level_request(name, -600, request);
+    return request;
+}
+player_request note_of() {
+    player_request request;
+    make_note_request("line", request);
+    return request;
+}
+player_request caller_level_of() {
+    player_request request;
+    make_caller_level_request(1, -600, request);
+    return request;
+}
+
+TEST(RequestQueue, ATerminateKeepsWhatItDoesNotUndoAndPausesAreNeverTakenAhead) {
+    auto queue = std::make_unique<request_queue>();
+    player_request evicted, request;
+    for (const player_request& r : {play_of("a", "A"), pause_of(true), level_of("A"), caller_level_of(), note_of(),
+                                    stop_of("A"), pause_of(false), terminate_of(), play_of("b")})
+        push_request(*queue, r, evicted);
+    EXPECT_EQ(drain(*queue), "P c n R t p:b/") << "a caller's level and pauses and a line outlast a stop of all";
+    // A stop goes ahead of a pause (the two give the same); a pause never
+    // goes ahead of a play, whose sound it must find.
+    for (const player_request& r : {play_of("a", "A"), pause_of(true), stop_of("B"), pause_of(false)})
+        push_request(*queue, r, evicted);
+    ASSERT_TRUE(take_urgent(*queue, request));
+    EXPECT_EQ(request.kind, request_kind::stop);
+    EXPECT_FALSE(take_urgent(*queue, request));
+    EXPECT_EQ(drain(*queue), "p:a/A P R");
+}
+
+TEST(RequestQueue, LevelsAndLinesTakeThePlaysRoomPausesTheStops) {
+    auto queue = std::make_unique<request_queue>();
+    player_request evicted;
+    while (push_request(*queue, play_of("a", "P"), evicted).queued) {}
+    EXPECT_FALSE(push_request(*queue, level_of("P"), evicted).queued);
+    EXPECT_FALSE(push_request(*queue, note_of(), evicted).queued);
+    EXPECT_TRUE(push_request(*queue, pause_of(true), evicted).queued);
+    EXPECT_TRUE(push_request(*queue, caller_level_of(), evicted).queued);
+    while (queue->count < queue_capacity) push_request(*queue, stop_of(std::to_string(queue->count).c_str()), evicted);
+    const push_outcome outcome = push_request(*queue, pause_of(false), evicted);
+    EXPECT_TRUE(outcome.queued && outcome.evicted) << "a going on takes the newest play's place, as a stop does";
+    EXPECT_EQ(evicted.kind, request_kind::play);
 }
 
 TEST(RequestMailbox, StopsWithoutTheLockAreKeptAndPlaysNotQueuedAreLoggedByFile) {
