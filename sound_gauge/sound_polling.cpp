@@ -34,9 +34,8 @@ const char* path_of(const sound_slot& slot, slot_path& path) {
 }
 
 // A start at the slot's level: the plain call at full level, as a player
-// without levels gets it too.
-bool play(const sound_slot& slot, const char* name, int mode, std::int32_t level) {
-    if (!gauge_sound_binding.play_sound) return false;
+// without levels gets it too. The player has GaugePlaySound.
+void play(const sound_slot& slot, const char* name, int mode, std::int32_t level) {
     slot_path path;
     const char* file = path_of(slot, path);
     const auto play_at_level = level == level_full ? nullptr : player_extras().play_sound_at_level;
@@ -44,7 +43,6 @@ bool play(const sound_slot& slot, const char* name, int mode, std::int32_t level
         play_at_level(file, name, mode, level);
     else
         gauge_sound_binding.play_sound(file, name, mode);
-    return true;
 }
 
 // Makes the call a slot's code asks for. False when the code is none of the
@@ -56,7 +54,8 @@ bool play(const sound_slot& slot, const char* name, int mode, std::int32_t level
 bool honour_slot_request(const PANELS& panel, const sound_slot& slot, slot_sound& sound, double value) {
     if (value == sound_code_play) {
         if (!gauge_sound_binding.play_sound) return false;
-        return play(slot, "", 0, read_level(panel, slot));
+        play(slot, "", 0, read_level(panel, slot));
+        return true;
     }
     if (value == sound_code_play_named) {
         if (!gauge_sound_binding.play_sound) return false;
@@ -85,6 +84,14 @@ void follow_level(const PANELS& panel, const sound_slot& slot, slot_sound& sound
     sound.level = level;
 }
 
+// True when a request is honoured; without one, a sound repeating under
+// the slot's name follows its level.
+bool act_on_slot(const PANELS& panel, const sound_slot& slot, slot_sound& sound, double value) {
+    if (honour_slot_request(panel, slot, sound, value)) return true;
+    if (sound.repeating) follow_level(panel, slot, sound);
+    return false;
+}
+
 }  // namespace
 
 void forget_slot_sounds() {
@@ -102,12 +109,8 @@ void poll_sound_variables() {
     for (int i = 0; i < sound_slot_count; ++i) read(entries[i], slot_table[i].variable_name);
     read(entries[sound_slot_count], stop_variable_name);
 
-    for (int i = 0; i < sound_slot_count; ++i) {
-        if (honour_slot_request(panel, slot_table[i], slot_sounds[i], entries[i].value))
-            entries[i].value = 0.0;
-        else if (slot_sounds[i].repeating)
-            follow_level(panel, slot_table[i], slot_sounds[i]);
-    }
+    for (int i = 0; i < sound_slot_count; ++i)
+        if (act_on_slot(panel, slot_table[i], slot_sounds[i], entries[i].value)) entries[i].value = 0.0;
 
     poll_entry& stop_all = entries[sound_slot_count];
     if (stop_all.value == sound_code_stop_all && gauge_sound_binding.terminate_sounds) {
