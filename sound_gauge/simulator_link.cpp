@@ -34,15 +34,22 @@ constexpr system_event followed_events[] = {
 
 void reset_state() { simulator = simulator_state{true, false, false, false}; }
 
-void note_no_link(const char* reason, const char* detail, bool hex, std::uint32_t code) {
+// The reason, then detail and the code in brackets where a code is given.
+void note_no_link(const char* reason, const char* detail, bool hex, std::uint32_t code,
+                  bool with_code = true) {
     char buffer[200];
     fixed_text line = start_text(buffer);
     line.add("chimebox: no SimConnect link, sounds do not follow the simulator: ");
     line.add(reason);
-    if (detail) line.add(detail);
-    if (hex) line.add_hex(code);
-    else if (code != 0) line.add_decimal(static_cast<std::int32_t>(code));
-    line.add_char(')');
+    if (!with_code) {
+        line.add(detail);
+    } else {
+        line.add(" (");
+        line.add(detail);
+        if (hex) line.add_hex(code);
+        else line.add_decimal(static_cast<std::int32_t>(code));
+        line.add_char(')');
+    }
     note_to_player(buffer);
 }
 
@@ -68,9 +75,9 @@ void open_link() {
     link.library = platform_load_sim_connect(error, step);
     if (!link.library) {
         if (step[0] == 'a')
-            note_no_link("its side-by-side assembly cannot be bound (", "error ", false, error);
+            note_no_link("its side-by-side assembly cannot be bound", "error ", false, error);
         else
-            note_no_link("SimConnect.dll cannot be loaded (", "error ", false, error);
+            note_no_link("SimConnect.dll cannot be loaded", "error ", false, error);
         return;
     }
     const char* missing = nullptr;
@@ -79,14 +86,14 @@ void open_link() {
     else if (!bind(link.next_dispatch, "SimConnect_GetNextDispatch")) missing = "SimConnect_GetNextDispatch";
     else if (!bind(link.close, "SimConnect_Close")) missing = "SimConnect_Close";
     if (missing) {
-        note_no_link("SimConnect.dll lacks ", missing, false, 0);
+        note_no_link("SimConnect.dll lacks ", missing, false, 0, false);
         free_library();
         return;
     }
     sim_connect_handle handle = nullptr;
     const sim_connect_result opened = link.open(&handle, sim_connect_client_name, nullptr, 0, nullptr, 0);
     if (opened < 0) {
-        note_no_link("the simulator refused it (", "SimConnect_Open ", true, static_cast<std::uint32_t>(opened));
+        note_no_link("the simulator refused it", "SimConnect_Open ", true, static_cast<std::uint32_t>(opened));
         free_library();
         return;
     }

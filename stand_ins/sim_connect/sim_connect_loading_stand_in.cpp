@@ -12,6 +12,7 @@ bool installed = false;
 const char* failing_step = "library";
 std::uint32_t failing_error = 126;
 int loads_held = 0;
+const char* lacking = nullptr;
 
 struct entry {
     const char* name;
@@ -34,7 +35,10 @@ void reset() {
     failing_step = "library";
     failing_error = 126;
     loads_held = 0;
+    lacking = nullptr;
 }
+
+void set_lacking(const char* export_name) { lacking = export_name; }
 
 void set_installed(bool is_installed, const char* step, std::uint32_t error) {
     installed = is_installed;
@@ -59,6 +63,7 @@ sim_connect_library platform_load_sim_connect(std::uint32_t& error, const char*&
 }
 
 sim_connect_entry platform_sim_connect_entry(sim_connect_library, const char* name) {
+    if (lacking && std::strcmp(lacking, name) == 0) return nullptr;
     for (const entry& e : entries)
         if (std::strcmp(e.name, name) == 0) return e.address;
     return nullptr;

@@ -13,6 +13,8 @@ void reset();
 // installed: the load finds the stand-in; otherwise it fails at `step`
 // ("assembly" or "library") with `error`.
 void set_installed(bool installed, const char* step = "library", std::uint32_t error = 126);
+// An installed SimConnect.dll that lacks this export (null: lacks none).
+void set_lacking(const char* export_name);
 // How many loads are held (0 after a kill).
 int held();
 

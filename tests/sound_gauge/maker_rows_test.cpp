@@ -77,4 +77,24 @@ TEST_F(SoundGaugeTest, SettingsLastUntilTheKill) {
                                  play("sound\\Veldmark\\SND1.wav", "", 0), terminate}));
 }
 
+// A SimConnect.dll without the calls of following the simulator (an older
+// client library): no link, the library given back at once, and the
+// reason noted; the sounds play as without a link.
+TEST_F(SoundGaugeTest, SimConnectWithoutGetNextDispatchGivesNoLink) {
+    sim_connect_stand_in::reset();
+    sim_connect_loading::reset();
+    install_fake_sound_player_extended();
+    sim_connect_loading::set_installed(true);
+    sim_connect_loading::set_lacking("SimConnect_GetNextDispatch");
+    initialize();
+    variable_set_by_name("XMLSND1", 1);
+    update();
+    EXPECT_EQ(sim_connect_loading::held(), 0);
+    kill();
+    EXPECT_EQ(sound_calls(), (std::vector<std::string>{
+                                 note(no_link + "SimConnect.dll lacks SimConnect_GetNextDispatch"),
+                                 play("sound\\Veldmark\\SND1.wav", "", 0), terminate}));
+    sim_connect_loading::reset();
+}
+
 }  // namespace
