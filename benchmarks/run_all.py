@@ -326,7 +326,7 @@ def targets(results):
     def ratio(a, b):
         return g[a]["cpu_ns"] / g[b]["cpu_ns"]
 
-    for case in ("idle", "all_code_1", "all_code_2", "all_code_3"):
+    for case in ("idle", "levels_written", "levels_changing", "all_code_1", "all_code_2", "all_code_3"):
         r = ratio(f"sound_update/{case}", f"sound_baseline/{case}")
         rows.append((f"sound update ({case}) / bare calls", r, "<= 1.3", r <= 1.3))
         a = g[f"sound_update/{case}"]["allocs_per_call"]
@@ -390,7 +390,7 @@ def markdown(results):
     out.append("| case | ours (ns) | bare calls (ns) | ratio | allocations per call |")
     out.append("|---|---:|---:|---:|---:|")
     pairs = [(f"sound update, {c.replace('_', ' ')}", f"sound_update/{c}", f"sound_baseline/{c}")
-             for c in ("idle", "all_code_1", "all_code_2", "all_code_3")]
+             for c in ("idle", "levels_written", "levels_changing", "all_code_1", "all_code_2", "all_code_3")]
     pairs += [("payload transfer (80 calls)", "payload_transfer/stations", "payload_baseline/stations"),
               ("fuel transfer (22 calls)", "fuel_transfer/tanks", "fuel_baseline/tanks")]
     for title, ours, base in pairs:

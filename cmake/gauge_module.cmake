@@ -6,8 +6,10 @@
 # output and stays in the build folder.
 #
 # GAUGE_CODE_OPTIONS: what code that goes into a shipped .gau is compiled
-# with, so that nothing needs the compiler's run time (unwinder, RTTI).
-set(GAUGE_CODE_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+# with, so that nothing needs the compiler's run time (unwinder, RTTI), nor
+# the C run time's memcpy and memset that the compiler would make of a loop.
+set(GAUGE_CODE_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+    -fno-tree-loop-distribute-patterns)
 
 function(add_gauge_module name)
   cmake_parse_arguments(GM "TEST_MODULE" "" "SOURCES;LIBRARIES" ${ARGN})

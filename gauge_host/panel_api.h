@@ -160,7 +160,13 @@ struct GAUGEHDR {
     std::uint32_t between_size_and_mouse[8];
     MOUSERECT* mouse_rect;
     gauge_callback_fn gauge_callback;
-    std::uint32_t after_callback[41];  // to the end of the record, all 0
+    // The two words after the callback that the panel system fills in the
+    // copy of the record it hands each gauge instance: its own data, and
+    // the text of the gauge's panel.cfg line after the size (null: none).
+    // Both 0 in the record a module exports.
+    std::uint32_t user_data;
+    const char* parameters;
+    std::uint32_t after_parameters[39];  // to the end of the record, all 0
 };
 
 #if GAUGE_HOST_TARGET_LAYOUT
@@ -226,5 +232,7 @@ static_assert(offsetof(GAUGEHDR, size_x_mm) == 44);
 static_assert(offsetof(GAUGEHDR, between_size_and_mouse) == 48);
 static_assert(offsetof(GAUGEHDR, mouse_rect) == 80);
 static_assert(offsetof(GAUGEHDR, gauge_callback) == 84);
-static_assert(offsetof(GAUGEHDR, after_callback) == 88);
+static_assert(offsetof(GAUGEHDR, user_data) == 88);
+static_assert(offsetof(GAUGEHDR, parameters) == 92);
+static_assert(offsetof(GAUGEHDR, after_parameters) == 96);
 #endif

@@ -58,7 +58,9 @@ constinit GAUGEHDR payload_gauge_header = {
     .between_size_and_mouse = {},
     .mouse_rect = payload_mouse_rects,
     .gauge_callback = &payload_gauge_callback,
-    .after_callback = {},
+    .user_data = 0,
+    .parameters = nullptr,
+    .after_parameters = {},
 };
 
 extern "C" {

@@ -37,3 +37,36 @@ sim_connect_result FSAPI SimConnect_Text(sim_connect_handle handle, std::uint32_
                                          std::uint32_t data_size, void* data);
 sim_connect_result FSAPI SimConnect_Close(sim_connect_handle handle);
 }
+
+// Two more calls, for a client that follows the simulator's state
+// (chimebox, which binds them at run time; payload.gau imports neither).
+constexpr std::uint32_t SIMCONNECT_RECV_ID_EXCEPTION = 1;
+constexpr std::uint32_t SIMCONNECT_RECV_ID_OPEN = 2;
+constexpr std::uint32_t SIMCONNECT_RECV_ID_QUIT = 3;
+constexpr std::uint32_t SIMCONNECT_RECV_ID_EVENT = 4;
+
+// Every message starts with this.
+struct SIMCONNECT_RECV {
+    std::uint32_t size;
+    std::uint32_t version;
+    std::uint32_t id;
+};
+
+// id SIMCONNECT_RECV_ID_EVENT.
+struct SIMCONNECT_RECV_EVENT {
+    SIMCONNECT_RECV header;
+    std::uint32_t group_id;
+    std::uint32_t event_id;
+    std::uint32_t data;
+};
+static_assert(sizeof(SIMCONNECT_RECV) == 12 && sizeof(SIMCONNECT_RECV_EVENT) == 24);
+
+extern "C" {
+sim_connect_result FSAPI SimConnect_SubscribeToSystemEvent(sim_connect_handle handle,
+                                                           std::uint32_t event_id,
+                                                           const char* system_event_name);
+// Fails (a negative result) when no message is waiting; never waits.
+sim_connect_result FSAPI SimConnect_GetNextDispatch(sim_connect_handle handle,
+                                                    SIMCONNECT_RECV** data_out,
+                                                    std::uint32_t* size_out);
+}

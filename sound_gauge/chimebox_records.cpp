@@ -33,7 +33,9 @@ constinit GAUGEHDR chimebox_header{
     .between_size_and_mouse = {},
     .mouse_rect = nullptr,
     .gauge_callback = &sound_gauge_callback,
-    .after_callback = {},
+    .user_data = 0,
+    .parameters = nullptr,
+    .after_parameters = {},
 };
 
 }  // namespace

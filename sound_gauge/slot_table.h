@@ -1,6 +1,7 @@
 // The 200 sound slots and the stop variable, fixed at build time. Every
 // slot follows one rule from its number n: variable "XMLSND<n>", WAV file
-// "sound\Veldmark\SND<n>.wav", sound name "SND<n>".
+// "sound\Veldmark\SND<n>.wav", sound name "SND<n>", level variable
+// "XMLSNDVOL<n>".
 #pragma once
 
 #include <array>
@@ -11,6 +12,8 @@ struct sound_slot {
     char variable_name[10];  // longest: "XMLSND200"
     char wav_path[26];       // longest: "sound\Veldmark\SND200.wav"
     char sound_name[7];      // longest: "SND200"
+    char level_name[13];     // longest: "XMLSNDVOL200"
+    char file_name[12];      // longest: "SND200.wav", the file within a folder of the maker's
 };
 
 inline constexpr int sound_slot_count = 200;
@@ -27,6 +30,8 @@ consteval sound_slot make_slot(unsigned n) {
     join(slot.variable_name, {"XMLSND", decimal(n).view()});
     join(slot.wav_path, {"sound\\Veldmark\\SND", decimal(n).view(), ".wav"});
     join(slot.sound_name, {"SND", decimal(n).view()});
+    join(slot.level_name, {"XMLSNDVOL", decimal(n).view()});
+    join(slot.file_name, {"SND", decimal(n).view(), ".wav"});
     return slot;
 }
 

@@ -16,6 +16,17 @@ struct poll_entry {
     double value;
 };
 
+// What the module knows of a slot's sound under its name: repeating since a
+// code 2 and not stopped since, at the level last given for it.
+struct slot_sound {
+    bool repeating;
+    std::int32_t level;
+};
+extern slot_sound slot_sounds[200];
+// No slot's sound repeats (after a stop-all, a kill, a new player).
+void forget_slot_sounds();
+
 // Runs after bind_sound_player at the same update: 603 panel calls in four
-// phases (look up and read, act per slot, stop all, write back).
+// phases (look up and read, act per slot, stop all, write back), and two
+// more for the level of each slot that starts a sound or repeats one.
 void poll_sound_variables();

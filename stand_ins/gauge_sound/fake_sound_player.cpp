@@ -17,3 +17,15 @@ void install_fake_sound_player() {
     fake_library_install(sound_player_library_name,
                          {fake_play_sound(), fake_stop_sound(), fake_terminate_sounds()});
 }
+
+void install_fake_sound_player_extended() {
+    const auto as_entry = [](auto function) { return reinterpret_cast<entry_point>(function); };
+    fake_library_install(sound_player_library_name,
+                         {fake_play_sound(), fake_stop_sound(), fake_terminate_sounds(),
+                          {"GaugePlaySoundAtLevel", as_entry(&GaugePlaySoundAtLevel)},
+                          {"GaugeSetSoundLevel", as_entry(&GaugeSetSoundLevel)},
+                          {"GaugeSetCallerLevel", as_entry(&GaugeSetCallerLevel)},
+                          {"GaugePauseSounds", as_entry(&GaugePauseSounds)},
+                          {"GaugeResumeSounds", as_entry(&GaugeResumeSounds)},
+                          {"GaugeSoundNote", as_entry(&GaugeSoundNote)}});
+}

@@ -12,5 +12,8 @@ fake_export fake_play_sound();
 fake_export fake_stop_sound();
 fake_export fake_terminate_sounds();
 
-// Puts "GaugeSound" with all three exports on the fake search path.
+// Puts "GaugeSound" with the three exports every player has on the fake
+// search path: a player older than the optional exports.
 void install_fake_sound_player();
+// The same with the optional exports of gauge_sound_api.h too.
+void install_fake_sound_player_extended();

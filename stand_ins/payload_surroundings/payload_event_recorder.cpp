@@ -59,6 +59,8 @@ using payload_recorder::recorded;
 // becomes one event, with whether its arguments are the ones required.
 sim_connect_result sim_connect_open_result() { return recorded().sim.open_result; }
 
+bool sim_connect_initial_state(const char*, std::uint32_t&) { return false; }
+
 sim_connect_handle sim_connect_failed_open_handle() {
     return reinterpret_cast<sim_connect_handle>(recorded().sim.junk_on_failure);
 }

@@ -105,6 +105,16 @@ std::string describe_arguments(const sim_connect_call& call) {
                arg("event", call.event_id) + arg("size", call.data_size) + ", data " +
                describe_bytes(call.data, call.data_size) + ")";
     case sim_connect_call_kind::close: return "SimConnect_Close(" + describe_handle(call) + ")";
+    case sim_connect_call_kind::subscribe:
+        return "SimConnect_SubscribeToSystemEvent(" + describe_handle(call) + arg("event", call.event_id) +
+               ", " + describe_text(call.system_event_name) + ")";
+    case sim_connect_call_kind::next_dispatch: {
+        std::string line = "SimConnect_GetNextDispatch(" + describe_handle(call) + ")";
+        if (!call.message) return line;
+        if (call.message->id == SIMCONNECT_RECV_ID_QUIT) return line + " quit";
+        const auto* event = reinterpret_cast<const SIMCONNECT_RECV_EVENT*>(call.message);
+        return line + " event " + std::to_string(event->event_id) + " data " + std::to_string(event->data);
+    }
     }
     return "SimConnect_?";
 }

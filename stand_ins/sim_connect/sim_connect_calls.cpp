@@ -1,5 +1,8 @@
 #include "sim_connect_calls.h"
 
+#include <cstring>
+#include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +34,47 @@ sim_connect_call call_on(sim_connect_call_kind kind, sim_connect_handle handle) 
     return call;
 }
 
+struct subscription {
+    std::uint32_t connection;
+    std::uint32_t event_id;
+    std::string name;
+};
+struct waiting_message {
+    std::uint32_t connection;
+    SIMCONNECT_RECV_EVENT message;  // a quit uses the header only
+};
+struct event_state {
+    std::string name;
+    std::uint32_t data;
+};
+
+std::vector<subscription> subscriptions;
+std::deque<waiting_message> waiting;
+std::vector<event_state> states;
+SIMCONNECT_RECV_EVENT handed_out;  // what GetNextDispatch's pointer shows
+
+constexpr std::uint32_t message_version = 4;
+constexpr std::uint32_t unused_group = 0xFFFFFFFFu;
+
+std::uint32_t state_of(const std::string& name) {
+    for (const event_state& state : states)
+        if (state.name == name) return state.data;
+    std::uint32_t data = 0;
+    if (sim_connect_initial_state(name.c_str(), data)) return data;
+    if (name == "Pause") return 0;
+    return 1;  // Sound on, Sim running, View the 2D cockpit
+}
+
+void queue_event(const subscription& to, std::uint32_t data) {
+    waiting_message m{};
+    m.connection = to.connection;
+    m.message.header = {sizeof(SIMCONNECT_RECV_EVENT), message_version, SIMCONNECT_RECV_ID_EVENT};
+    m.message.group_id = unused_group;
+    m.message.event_id = to.event_id;
+    m.message.data = data;
+    waiting.push_back(m);
+}
+
 sim_connect_result report(const sim_connect_call& call) {
     sim_connect_observe(call);
     return call.result;
@@ -38,7 +82,31 @@ sim_connect_result report(const sim_connect_call& call) {
 
 }  // namespace
 
-void sim_connect_forget_connections() { connection_open.assign(1, false); }
+void sim_connect_forget_connections() {
+    connection_open.assign(1, false);
+    subscriptions.clear();
+    waiting.clear();
+    states.clear();
+}
+
+void sim_connect_system_event(const char* name, std::uint32_t data) {
+    bool known = false;
+    for (event_state& state : states)
+        if (state.name == name) state.data = data, known = true;
+    if (!known) states.push_back({name, data});
+    for (const subscription& s : subscriptions)
+        if (s.name == name && is_open(s.connection)) queue_event(s, data);
+}
+
+void sim_connect_quit() {
+    for (std::uint32_t c = 1; c <= connections_opened(); ++c) {
+        if (!is_open(c)) continue;
+        waiting_message m{};
+        m.connection = c;
+        m.message.header = {sizeof(SIMCONNECT_RECV), message_version, SIMCONNECT_RECV_ID_QUIT};
+        waiting.push_back(m);
+    }
+}
 
 int sim_connect_open_connections() {
     int open = 0;
@@ -123,6 +191,41 @@ sim_connect_result FSAPI SimConnect_Close(sim_connect_handle handle) {
         connection_open[call.connection] = false;
     } else {
         call.result = e_fail;
+    }
+    return report(call);
+}
+
+sim_connect_result FSAPI SimConnect_SubscribeToSystemEvent(sim_connect_handle handle,
+                                                           std::uint32_t event_id,
+                                                           const char* system_event_name) {
+    sim_connect_call call = call_on(sim_connect_call_kind::subscribe, handle);
+    call.event_id = event_id;
+    call.system_event_name = system_event_name;
+    if (!call.connection_open || system_event_name == nullptr) {
+        call.result = e_fail;
+        return report(call);
+    }
+    subscriptions.push_back({call.connection, event_id, system_event_name});
+    queue_event(subscriptions.back(), state_of(system_event_name));
+    return report(call);
+}
+
+sim_connect_result FSAPI SimConnect_GetNextDispatch(sim_connect_handle handle,
+                                                    SIMCONNECT_RECV** data_out,
+                                                    std::uint32_t* size_out) {
+    sim_connect_call call = call_on(sim_connect_call_kind::next_dispatch, handle);
+    call.result = e_fail;
+    if (call.connection_open && data_out && size_out) {
+        for (auto m = waiting.begin(); m != waiting.end(); ++m) {
+            if (m->connection != call.connection) continue;
+            handed_out = m->message;
+            waiting.erase(m);
+            *data_out = &handed_out.header;
+            *size_out = handed_out.header.size;
+            call.message = &handed_out.header;
+            call.result = 0;
+            break;
+        }
     }
     return report(call);
 }

@@ -12,7 +12,8 @@
 
 #include "sim_connect_api.h"
 
-enum class sim_connect_call_kind : std::uint8_t { open, add_to_data_definition, set_data, text, close };
+enum class sim_connect_call_kind : std::uint8_t {
+    open, add_to_data_definition, set_data, text, close, subscribe, next_dispatch };
 
 // One call as it was made. Fields a call does not have stay zero.
 struct sim_connect_call {
@@ -48,14 +49,31 @@ struct sim_connect_call {
     std::uint32_t event_id;
     std::uint32_t data_size;
     const void* data;
+    // SubscribeToSystemEvent (event_id too); GetNextDispatch: the message
+    // handed out (null: none waiting)
+    const char* system_event_name;
+    const SIMCONNECT_RECV* message;
 };
+
+// The simulator's side of the system events: its state of a named event
+// changes, and every subscription to it on an open connection gets a
+// message. A subscription gets the state at once, as the client
+// documentation says; before any change, the state of a simulator running
+// in a cockpit view with sound on (Sound 1, Pause 0, Sim 1, View 1) or
+// what sim_connect_initial_state gives.
+void sim_connect_system_event(const char* name, std::uint32_t data);
+// The simulator closes: every open connection gets SIMCONNECT_RECV_ID_QUIT.
+void sim_connect_quit();
+// Hook of the packaging: a state given before the simulator starts, or false.
+bool sim_connect_initial_state(const char* name, std::uint32_t& data);
 
 // Hooks of the packaging.
 void sim_connect_observe(const sim_connect_call& call);  // after each call
 sim_connect_result sim_connect_open_result();           // what the next Open returns
 sim_connect_handle sim_connect_failed_open_handle();    // what a failed Open leaves in *handle_out
 
-// Forgets every connection; the next Open hands out connection 1 again.
+// Forgets every connection, subscription, message and event state; the
+// next Open hands out connection 1 again.
 void sim_connect_forget_connections();
 
 // How many connections are open now.

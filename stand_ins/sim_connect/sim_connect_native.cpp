@@ -14,6 +14,8 @@ sim_connect_result sim_connect_open_result() { return open_result; }
 
 sim_connect_handle sim_connect_failed_open_handle() { return sim_connect_junk_handle; }
 
+bool sim_connect_initial_state(const char*, std::uint32_t&) { return false; }
+
 namespace sim_connect_stand_in {
 
 void reset() {

@@ -34,3 +34,16 @@ sim_connect_result FSAPI SimConnect_Text(sim_connect_handle, std::uint32_t, floa
 sim_connect_result FSAPI SimConnect_Close(sim_connect_handle) { return 0; }
 
 }  // extern "C"
+
+extern "C" {
+
+sim_connect_result FSAPI SimConnect_SubscribeToSystemEvent(sim_connect_handle, std::uint32_t, const char*) {
+    return 0;
+}
+
+// Nothing is ever waiting.
+sim_connect_result FSAPI SimConnect_GetNextDispatch(sim_connect_handle, SIMCONNECT_RECV**, std::uint32_t*) {
+    return static_cast<sim_connect_result>(0x80004005u);
+}
+
+}  // extern "C"

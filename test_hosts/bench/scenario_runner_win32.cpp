@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -64,6 +65,12 @@ void call_module(const std::function<void()>& call) {
 struct runner {
     const scenario_setting& setting;
     std::string failure;  // set by a command that failed
+    // The text after the gauge's size in its panel.cfg line, which the
+    // panel system hands the gauge in the copy of its header; none: the
+    // module's own header is handed, as for a line without one.
+    bool has_parameter = false;
+    std::string parameter;
+    GAUGEHDR instance_header{};
 
     bool fail(std::string message) {
         failure = std::move(message);
@@ -102,6 +109,11 @@ struct runner {
         if (!extra_text.empty() && !parse_number(extra_text, extra)) return false;
         GAUGEHDR* gauge = module_gauge();
         if (!gauge || !gauge->gauge_callback) return fail("the module's gauge has no callback");
+        if (has_parameter) {
+            std::memcpy(&instance_header, gauge, sizeof instance_header);
+            instance_header.parameters = parameter.c_str();
+            gauge = &instance_header;
+        }
         call_module([&] { call_gauge_callback(gauge, service_id, static_cast<std::uint32_t>(extra)); });
         return true;
     }
@@ -252,6 +264,48 @@ struct runner {
         return true;
     }
 
+    // `parameter |TEXT|`: the text between the bars, blanks and tabs kept;
+    // without bars the rest of the line; nothing: none.
+    bool set_parameter(std::string_view argument) {
+        if (argument.size() >= 2 && argument.front() == '|' && argument.back() == '|')
+            argument = argument.substr(1, argument.size() - 2);
+        else if (!argument.empty() && argument.front() == '|')
+            return fail("parameter |TEXT|: the closing bar is missing");
+        has_parameter = !argument.empty();
+        parameter = std::string(argument);
+        return true;
+    }
+
+    // The simulator's side of the stand-in SimConnect, where the module
+    // has loaded it.
+    bool sim_connect_side(const char* export_name, const std::function<void(FARPROC)>& call) {
+        const HMODULE library = GetModuleHandleA("SimConnect.dll");
+        const FARPROC function = library ? GetProcAddress(library, export_name) : nullptr;
+        if (!function) {
+            bench_record("bench: no stand-in SimConnect is loaded");
+            return true;
+        }
+        call_module([&] { call(function); });
+        return true;
+    }
+
+    bool sim_event(std::string_view argument) {
+        const auto [name_text, data_text] = split_first_word(argument);
+        std::int64_t data = 0;
+        if (name_text.empty() || !parse_number(data_text, data)) return fail("sim_event NAME DATA");
+        const std::string name(name_text);
+        return sim_connect_side("SimConnectStandIn_SystemEvent", [&](FARPROC function) {
+            reinterpret_cast<void(__cdecl*)(const char*, std::uint32_t)>(function)(
+                name.c_str(), static_cast<std::uint32_t>(data));
+        });
+    }
+
+    bool sim_quit(std::string_view) {
+        return sim_connect_side("SimConnectStandIn_Quit", [](FARPROC function) {
+            reinterpret_cast<void(__cdecl*)()>(function)();
+        });
+    }
+
     bool load_module(std::string_view argument) { return load(argument, false); }
     bool try_load_module(std::string_view argument) { return load(argument, true); }
     bool unload_module(std::string_view) { return unload(); }
@@ -337,6 +391,9 @@ constexpr command commands[] = {
     {"try_load", &runner::try_load_module},
     {"unload", &runner::unload_module},
     {"dll_dir", &runner::set_dll_folder},
+    {"parameter", &runner::set_parameter},
+    {"sim_event", &runner::sim_event},
+    {"sim_quit", &runner::sim_quit},
     {"env", &runner::set_environment},
     {"force_unload", &runner::force_unload},
     {"hold", &runner::hold},

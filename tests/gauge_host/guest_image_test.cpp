@@ -33,8 +33,11 @@ struct guest_case {
 
 const guest_case guests[] = {
     {"chimebox.gau",
-     {"KERNEL32.dll!FreeLibrary", "KERNEL32.dll!GetModuleHandleA", "KERNEL32.dll!GetProcAddress",
-      "KERNEL32.dll!LoadLibraryA"},
+     // The player by name; SimConnect in an activation context of its own.
+     {"KERNEL32.dll!ActivateActCtx", "KERNEL32.dll!CreateActCtxA", "KERNEL32.dll!DeactivateActCtx",
+      "KERNEL32.dll!FreeLibrary", "KERNEL32.dll!GetLastError", "KERNEL32.dll!GetModuleFileNameA",
+      "KERNEL32.dll!GetModuleHandleA", "KERNEL32.dll!GetProcAddress", "KERNEL32.dll!LoadLibraryA",
+      "KERNEL32.dll!ReleaseActCtx"},
      {.name = "KWTR_XMLSound", .bitmap_id = 4096, .image_flags = 0x83, .size_mm = 100,
       .header_routines = false, .mouse_rects = false},
      {1, 0, 0, 1}, "FS9/FSX Sound Gauge", "1.0.1"},

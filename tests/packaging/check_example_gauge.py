@@ -17,6 +17,7 @@ import xml_gauge
 
 ANY_WEIGHT = "a weight of 0 kg or more"
 ANY_LEVEL = "a level from 0 to 100 percent"
+ANY_DB = "a level from -10000 to 0 hundredths of a dB (or a result held there by max or min)"
 READ_ONLY = "never written by the XML side"
 
 
@@ -38,6 +39,7 @@ VARIABLES = {
     "chimebox": {
         **_family("XMLSND", 200, "number", {1, 2, 3}),
         "XMLStopSND": ("number", {1}, ("XMLStopSND",)),
+        **_family("XMLSNDVOL", 200, "number", ANY_DB),
     },
     "payload": {
         "PAYLOAD DATA LOADED": ("bool", READ_ONLY, ("PAYLOAD DATA LOADED",)),
@@ -59,8 +61,12 @@ def _write_fault(name, allowed, word):
     value = _number(word)
     if allowed == READ_ONLY:
         return f"{name} is written, but is {READ_ONLY}"
+    if allowed == ANY_DB and word in ("max", "min"):
+        return None
     if value is None:
         return f"{name} is written with \"{word}\", not with a number"
+    if allowed == ANY_DB:
+        return None if -10000 <= value <= 0 else f"{name} gets {word}, not {ANY_DB}"
     if allowed == ANY_WEIGHT:
         return None if value >= 0 else f"{name} gets {word}, not {ANY_WEIGHT}"
     if allowed == ANY_LEVEL:

@@ -42,6 +42,20 @@ TEST_F(ChimeboxBinary, ImportsOnlyWindowsSystemLibraries) {
     for (const std::string& library : libraries) EXPECT_TRUE(is_windows_system_library(library)) << library;
 }
 
+// SimConnect's assembly is named in a manifest that only the module's own
+// activation context reads: none under the ids the loader acts on (1 to
+// 3), so the module loads where the assembly is missing.
+TEST_F(ChimeboxBinary, SimConnectManifestIsOneTheLoaderLeavesAlone) {
+    for (WORD id : {1, 2, 3}) EXPECT_FALSE(resource_bytes(module, RT_MANIFEST, id, english_us)) << "id " << id;
+    const auto manifest = resource_bytes(module, RT_MANIFEST, 100, english_us);
+    ASSERT_TRUE(manifest);
+    const std::string text(manifest->begin(), manifest->end());
+    EXPECT_NE(text.find(R"(name="Microsoft.FlightSimulator.SimConnect" version="10.0.61259.0" )"
+                        R"(processorArchitecture="x86" publicKeyToken="67c7c14424d61b5b")"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(ChimeboxBinary, BitmapIsWhite100By100WithATwoColourPalette) {
     const auto bitmap = read_bitmap(module, 4096, english_us);
     ASSERT_TRUE(bitmap);
