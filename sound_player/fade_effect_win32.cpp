@@ -139,9 +139,11 @@ struct fade_effect final : IXAPO {
         line = hold_line{};
         line.channels = ramp.channels;
         line.length = ramp.ramp_frames;
-        line.frames = static_cast<float*>(
-            HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, std::size_t{line.length} * line.channels * sizeof(float)));
-        return line.frames ? S_OK : E_OUTOFMEMORY;
+        line.frames = static_cast<float*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY,
+                                                    hold_line_floats(line.length, line.channels) * sizeof(float)));
+        if (!line.frames) return E_OUTOFMEMORY;
+        line.scratch = line.frames + std::size_t{line.length} * line.channels;
+        return S_OK;
     }
     void STDMETHODCALLTYPE UnlockForProcess() override {}
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -148,7 +149,8 @@ inline void level_pass(level_ramp& ramp, float* samples, std::uint32_t frames) {
 enum class hold_state : std::uint8_t { running, closing, closed, opening };
 
 struct hold_line {
-    float* frames = nullptr;  // length * channels, zeros at the start
+    float* frames = nullptr;   // length * channels, zeros at the start
+    float* scratch = nullptr;  // length * channels more, for a pass that only runs; may be null
     std::uint32_t channels = 1;
     std::uint32_t length = 1;
     std::uint32_t at = 0;         // the oldest frame, next out
@@ -157,6 +159,11 @@ struct hold_line {
     std::uint32_t left = 0;       // frames of the ramp, or of the line's silence while opening
     bool rising = false;          // opening: the silence is out, the rise goes on
 };
+
+// The floats a line of `length` frames takes, its scratch included.
+constexpr std::size_t hold_line_floats(std::uint32_t length, std::uint32_t channels) {
+    return 2 * std::size_t{length} * channels;
+}
 
 // Whether a pass holds only zeros.
 inline bool all_zero(const float* samples, std::uint32_t frames, std::uint32_t channels) {
@@ -177,6 +184,24 @@ inline bool hold_pass(hold_line& line, float* samples, std::uint32_t frames, boo
         line.state = hold_state::opening;
         line.left = line.length;
         line.rising = false;
+    }
+    // Most passes only run, and are longer than the line: the samples move
+    // on by its length in a few copies, with its frames in front of them.
+    if (line.state == hold_state::running && line.scratch && frames >= line.length) {
+        const std::size_t held = std::size_t{line.length} * line.channels;
+        const std::size_t moved = std::size_t{frames - line.length} * line.channels;
+        if (line.at != 0) {
+            std::rotate(line.frames, line.frames + std::size_t{line.at} * line.channels, line.frames + held);
+            line.at = 0;
+        }
+        const bool held_silence = line.silent_in >= line.length;
+        std::memcpy(line.scratch, samples + moved, held * sizeof(float));
+        std::memmove(samples + held, samples, moved * sizeof(float));
+        std::memcpy(samples, line.frames, held * sizeof(float));
+        std::memcpy(line.frames, line.scratch, held * sizeof(float));
+        // A pass not flagged silent counts as sound, zeros or not.
+        line.silent_in = silent_input ? std::min(line.length, line.silent_in + frames) : 0;
+        return held_silence && silent_input;
     }
     bool heard = false;
     for (std::uint32_t frame = 0; frame < frames; ++frame) {

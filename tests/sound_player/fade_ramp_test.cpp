@@ -276,12 +276,14 @@ struct paused_voice {
 
 paused_voice play_paused(const std::vector<float>& source, std::uint32_t channels, std::uint32_t rate,
                          std::uint32_t pass, std::uint32_t pause_pass, std::uint32_t resume_pass, std::uint32_t passes,
-                         bool undone_before_landing = false) {
+                         bool undone_before_landing = false, bool with_scratch = true) {
     hold_line line;
     line.channels = channels;
     line.length = make_fade_ramp(channels, rate).ramp_frames;
-    std::vector<float> storage(std::size_t{line.length} * channels, 0.0f);
+    std::vector<float> storage(hold_line_floats(line.length, channels), 0.0f);
     line.frames = storage.data();
+    // Without its scratch the line takes every pass frame by frame.
+    if (with_scratch) line.scratch = storage.data() + std::size_t{line.length} * channels;
     paused_voice out;
     std::size_t taken = 0;
     for (std::uint32_t p = 0; p < passes; ++p) {
@@ -308,36 +310,39 @@ TEST(HoldLine, APauseFadesOutOnWhatWasTakenAndGoesOnFromTheNextSample) {
     };
     const row rows[] = {
         {48000, 2, 480, 5, 12}, {44100, 1, 441, 3, 4}, {48000, 6, 480, 2, 30}, {22050, 2, 221, 7, 9},
-        {8000, 1, 80, 4, 6}, {192000, 2, 1920, 3, 5},
+        {8000, 1, 80, 4, 6}, {192000, 2, 1920, 3, 5}, {48000, 2, 100, 9, 14},  // passes shorter than the line
     };
-    for (const row& r : rows) {
-        SCOPED_TRACE(::testing::Message() << r.rate << " Hz, " << r.channels << " channels, pause at pass "
-                                          << r.pause_pass << ", on at " << r.resume_pass);
-        const std::uint32_t passes = r.resume_pass + 6;
-        const std::vector<float> source = sine(997.0, r.rate, passes * r.pass, r.channels);
-        const paused_voice v = play_paused(source, r.channels, r.rate, r.pass, r.pause_pass, r.resume_pass, passes);
-        const std::uint32_t length = std::max(1u, r.rate / 200);
-        const std::size_t landed = std::size_t{r.pause_pass} * r.pass, goes_on = std::size_t{r.resume_pass} * r.pass;
-        const std::size_t gap = goes_on - landed;
-        for (std::size_t n = 0; n < v.heard.size() / r.channels; ++n) {
-            // Heard frame n is the source's frame n - length before the gap,
-            // n - length - gap after it; silence between, ramps at its edges.
-            float gain = 1.0f;
-            std::size_t from = n - length;
-            if (n < length) gain = 0.0f, from = 0;
-            else if (n >= landed && n < landed + length) gain = static_cast<float>(landed + length - 1 - n) / length;
-            else if (n >= landed + length && n < goes_on + length) gain = 0.0f;
-            else if (n >= goes_on + length) {
-                from = n - length - gap;
-                if (n < goes_on + 2 * length) gain = static_cast<float>(n - goes_on - length + 1) / length;
+    for (const row& r : rows)
+        for (const bool with_scratch : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << r.rate << " Hz, " << r.channels << " channels, pause at pass "
+                                              << r.pause_pass << ", on at " << r.resume_pass
+                                              << (with_scratch ? "" : ", frame by frame"));
+            const std::uint32_t passes = r.resume_pass + 6;
+            const std::vector<float> source = sine(997.0, r.rate, passes * r.pass, r.channels);
+            const paused_voice v =
+                play_paused(source, r.channels, r.rate, r.pass, r.pause_pass, r.resume_pass, passes, false, with_scratch);
+            const std::uint32_t length = std::max(1u, r.rate / 200);
+            const std::size_t landed = std::size_t{r.pause_pass} * r.pass, goes_on = std::size_t{r.resume_pass} * r.pass;
+            const std::size_t gap = goes_on - landed;
+            for (std::size_t n = 0; n < v.heard.size() / r.channels; ++n) {
+                // Heard frame n is the source's frame n - length before the gap,
+                // n - length - gap after it; silence between, ramps at its edges.
+                float gain = 1.0f;
+                std::size_t from = n - length;
+                if (n < length) gain = 0.0f, from = 0;
+                else if (n >= landed && n < landed + length) gain = static_cast<float>(landed + length - 1 - n) / length;
+                else if (n >= landed + length && n < goes_on + length) gain = 0.0f;
+                else if (n >= goes_on + length) {
+                    from = n - length - gap;
+                    if (n < goes_on + 2 * length) gain = static_cast<float>(n - goes_on - length + 1) / length;
+                }
+                for (std::uint32_t c = 0; c < r.channels; ++c)
+                    ASSERT_NEAR(v.heard[n * r.channels + c], source[from * r.channels + c] * gain, 1e-6f) << "frame " << n;
             }
-            for (std::uint32_t c = 0; c < r.channels; ++c)
-                ASSERT_NEAR(v.heard[n * r.channels + c], source[from * r.channels + c] * gain, 1e-6f) << "frame " << n;
+            // Silent within 5 ms of where the pause lands, and no step larger than the tone's own.
+            EXPECT_EQ(v.taken_before, landed);
+            EXPECT_LE(largest_step(v.heard, r.channels), 1.05f * largest_step(source, r.channels));
         }
-        // Silent within 5 ms of where the pause lands, and no step larger than the tone's own.
-        EXPECT_EQ(v.taken_before, landed);
-        EXPECT_LE(largest_step(v.heard, r.channels), 1.05f * largest_step(source, r.channels));
-    }
 }
 
 TEST(HoldLine, APauseUndoneBeforeItWasSeenLandingStillFadesAndRises) {
@@ -352,20 +357,24 @@ TEST(HoldLine, APauseUndoneBeforeItWasSeenLandingStillFadesAndRises) {
 }
 
 TEST(HoldLine, DrainsAfterItsLengthOfSilence) {
-    hold_line line;
-    line.length = 240;
-    std::vector<float> storage(240, 0.0f);
-    line.frames = storage.data();
-    std::vector<float> sound(480, 0.5f), quiet(480, 0.0f);
-    EXPECT_FALSE(hold_pass(line, sound.data(), 480, false, false));
-    EXPECT_FALSE(hold_drained(line));
-    // The sound's last 5 ms come out in the next pass, then silence.
-    EXPECT_FALSE(hold_pass(line, quiet.data(), 480, false, true));
-    EXPECT_EQ(quiet[239], 0.5f);
-    EXPECT_EQ(quiet[240], 0.0f);
-    EXPECT_TRUE(hold_drained(line));
-    std::vector<float> after(480, 0.0f);
-    EXPECT_TRUE(hold_pass(line, after.data(), 480, false, true));
+    for (const bool with_scratch : {true, false}) {
+        SCOPED_TRACE(with_scratch ? "in copies" : "frame by frame");
+        hold_line line;
+        line.length = 240;
+        std::vector<float> storage(hold_line_floats(240, 1), 0.0f);
+        line.frames = storage.data();
+        if (with_scratch) line.scratch = storage.data() + 240;
+        std::vector<float> sound(480, 0.5f), quiet(480, 0.0f);
+        EXPECT_FALSE(hold_pass(line, sound.data(), 480, false, false));
+        EXPECT_FALSE(hold_drained(line));
+        // The sound's last 5 ms come out in the next pass, then silence.
+        EXPECT_FALSE(hold_pass(line, quiet.data(), 480, false, true));
+        EXPECT_EQ(quiet[239], 0.5f);
+        EXPECT_EQ(quiet[240], 0.0f);
+        EXPECT_TRUE(hold_drained(line));
+        std::vector<float> after(480, 0.0f);
+        EXPECT_TRUE(hold_pass(line, after.data(), 480, false, true));
+    }
 }
 
 }  // namespace
