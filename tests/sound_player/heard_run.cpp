@@ -516,6 +516,15 @@ int wmain(int argc, wchar_t** argv) {
     if (s.no_device && environment_text(L"HEARD_DEVICE") != "none")
         finish(skip_status, "SKIP: it needs a machine without a sound device, as its test's environment makes one");
 
+    // Wine takes its DLL overrides from the environment a program starts
+    // in, not from the one its parent hands it: under Wine a scenario that
+    // sets them runs only where heard_run itself started with them (ctest
+    // starts it so).
+    for (const std::string& variable : s.environment)
+        if (wine && variable.rfind("WINEDLLOVERRIDES=", 0) == 0 &&
+            environment_text(L"WINEDLLOVERRIDES") != variable.substr(variable.find('=') + 1))
+            finish(skip_status, "SKIP: under Wine it needs heard_run started with " + variable);
+
     const std::wstring folder = prepare_folder(list, s, kit, work, argv[1]);
     const capture_start from = start_capture(s, wine, folder);
     for (const std::string& variable : s.environment) {
