@@ -231,8 +231,8 @@ std::string judge_switches(const capture& c, const std::vector<switch_at>& switc
     return {};
 }
 
-std::string judge_steps_anywhere(const capture& c, double highest_hz, double ratio, double noise) {
-    const double own = 0.8 * 2 * std::sin(pi * highest_hz / c.rate);
+std::string judge_steps_anywhere(const capture& c, double highest_hz, double ratio, double noise, double level) {
+    const double own = level * 2 * std::sin(pi * highest_hz / c.rate);
     std::size_t where = 0;
     const double step = largest_step(c, 0, c.samples.size(), c.frames_of_ms(break_ms), &where);
     char text[160];
@@ -259,6 +259,85 @@ std::string judge_stopped_by(const capture& c, const std::vector<double>& labels
     for (std::size_t i = limit; i < labels.size(); ++i) late += labels[i] == pitch;
     if (late) return label_text(pitch) + ": " + std::to_string(late) + " windows heard more than " + ms_text(ms) +
                      " after the stop at " + seconds_at(c, frame);
+    return {};
+}
+
+namespace {
+
+// The part of samples[from, from + count) that a sine of `hz` whose level
+// follows a parabola across them leaves unexplained: the rms of what the
+// least-squares fit misses over the rms of the samples, silent ones left out.
+double unexplained(const capture& c, std::size_t from, std::size_t count, double hz, double& level) {
+    constexpr int terms = 6;  // sin and cos times 1, t, t^2
+    double normal[terms][terms + 1] = {};
+    double energy = 0;
+    int used = 0;
+    for (std::size_t n = from; n < from + count; ++n) {
+        const float sample = c.samples[n];
+        if (is_silent(sample)) continue;
+        const double t = (double(n - from) / count) * 2 - 1;
+        const double angle = 2 * pi * hz * double(n) / c.rate;
+        const double basis[terms] = {std::sin(angle),         std::cos(angle),         t * std::sin(angle),
+                                     t * std::cos(angle),     t * t * std::sin(angle), t * t * std::cos(angle)};
+        for (int i = 0; i < terms; ++i) {
+            for (int j = 0; j < terms; ++j) normal[i][j] += basis[i] * basis[j];
+            normal[i][terms] += basis[i] * sample;
+        }
+        energy += double(sample) * sample;
+        ++used;
+    }
+    level = used ? std::sqrt(energy / used) : 0;
+    if (used < 2 * terms) return 0;
+    // Gaussian elimination with partial pivoting; a term the samples do
+    // not tell apart (a few samples only) is left at zero.
+    double x[terms] = {};
+    for (int col = 0; col < terms; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < terms; ++r)
+            if (std::fabs(normal[r][col]) > std::fabs(normal[pivot][col])) pivot = r;
+        for (int k = 0; k <= terms; ++k) std::swap(normal[col][k], normal[pivot][k]);
+        if (std::fabs(normal[col][col]) < 1e-9) continue;
+        for (int r = 0; r < terms; ++r) {
+            if (r == col) continue;
+            const double factor = normal[r][col] / normal[col][col];
+            for (int k = col; k <= terms; ++k) normal[r][k] -= factor * normal[col][k];
+        }
+    }
+    for (int i = 0; i < terms; ++i) x[i] = std::fabs(normal[i][i]) < 1e-9 ? 0 : normal[i][terms] / normal[i][i];
+    double missed = 0;
+    for (std::size_t n = from; n < from + count; ++n) {
+        const float sample = c.samples[n];
+        if (is_silent(sample)) continue;
+        const double t = (double(n - from) / count) * 2 - 1;
+        const double angle = 2 * pi * hz * double(n) / c.rate;
+        const double fit = (x[0] + x[2] * t + x[4] * t * t) * std::sin(angle) + (x[1] + x[3] * t + x[5] * t * t) * std::cos(angle);
+        missed += (sample - fit) * (sample - fit);
+    }
+    return std::sqrt(missed / used) / level;
+}
+
+}  // namespace
+
+std::string judge_tone_or_silence(const capture& c, double pitch, std::size_t frame) {
+    const std::size_t window = c.frames_of_ms(5);
+    double worst = 0;
+    std::size_t windows = 0;
+    for (std::size_t from = frame; from + window <= c.samples.size(); from += window, ++windows) {
+        double level = 0;
+        const double missed = unexplained(c, from, window, pitch, level);
+        if (level < quiet_rms) continue;
+        char text[200];
+        if (missed > 0.1) {
+            std::snprintf(text, sizeof text,
+                          "at %s a 5 ms window is neither the tone of %.0f Hz, a fade of it, nor silence: level %.3f, "
+                          "%.0f%% of it not the tone",
+                          seconds_at(c, from).c_str(), pitch, level, missed * 100);
+            return text;
+        }
+        worst = std::max(worst, missed);
+    }
+    std::printf("%zu windows of 5 ms from %s: the tone or silence, at most %.1f%% of a window not the tone\n", windows,
+                seconds_at(c, frame).c_str(), worst * 100);
     return {};
 }
 

@@ -75,7 +75,9 @@ std::string judge_switches(const capture& c, const std::vector<switch_at>& switc
 // `ratio` times the largest a tone of `highest_hz` at 0.8 of full scale
 // makes, and `noise` more for the encodings' own error. Steps out of a
 // silence and into a short one are left out, as for the switches.
-std::string judge_steps_anywhere(const capture& c, double highest_hz, double ratio = 1.05, double noise = 0.01);
+// `level`: the loudest sound's, where one is louder than 0.8.
+std::string judge_steps_anywhere(const capture& c, double highest_hz, double ratio = 1.05, double noise = 0.01,
+                                 double level = 0.8);
 
 // No frame at full scale (a clip) where the sounds themselves hold none:
 // the tones are at 0.8 of it.
@@ -84,6 +86,13 @@ std::string judge_no_full_scale(const capture& c);
 // No window of `pitch` later than `ms` after `frame`: a stop heard late.
 std::string judge_stopped_by(const capture& c, const std::vector<double>& labels, double pitch, std::size_t frame,
                              double ms);
+
+// From `frame` on, every 5 ms window the tone of `pitch` (steady, rising or
+// fading) or silence: nothing else, no noise. A window is the tone where a
+// sine of that pitch, its level changing smoothly across the window, holds
+// all of its samples but silent ones (a starved mixer's) within a tenth
+// of their level.
+std::string judge_tone_or_silence(const capture& c, double pitch, std::size_t frame);
 
 // A tone that plays on without a break: windows of `pitch` from its first
 // to its last, none of them anything else but at most two of quiet

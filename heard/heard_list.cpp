@@ -116,7 +116,7 @@ list read_list(const std::string& text, std::string& error) {
             }
             s.sounds.push_back(one);
         } else if (kind == "sound" || kind == "lead_in") {
-            // sound FILE PITCH ENCODING [SECONDS]; lead_in FILE PITCH MS SECONDS (16-bit stereo, 48 kHz)
+            // sound FILE PITCH ENCODING [SECONDS [LEVEL]]; lead_in FILE PITCH MS SECONDS (16-bit stereo, 48 kHz)
             sound one;
             if (rest.size() < 3 || (one.hz = pitch_of(rest[1])) < 0) return bad("a sound: FILE PITCH ...");
             one.file = rest[0];
@@ -124,6 +124,8 @@ list read_list(const std::string& text, std::string& error) {
                 one.encoding = rest[2];
                 if (!l.encodings.count(one.encoding)) return bad("no encoding " + one.encoding);
                 if (rest.size() > 3 && !number(rest[3], one.seconds)) return bad("not seconds: " + rest[3]);
+                if (rest.size() > 4 && (!number(rest[4], one.level) || one.level <= 0 || one.level > 1))
+                    return bad("not a level of full scale: " + rest[4]);
             } else {
                 one.encoding = "lead_in";
                 if (rest.size() != 4 || !number(rest[2], one.lead_ms) || !number(rest[3], one.seconds))
@@ -159,7 +161,7 @@ list read_list(const std::string& text, std::string& error) {
         } else if (kind == "warm_up") {
             if (rest.size() != 1 || rest[0] != "none") return bad("warm_up none");
             s.warm_up = false;
-        } else if (kind == "file" || kind == "cut" || kind == "outside" || kind == "riff_size") {
+        } else if (kind == "file" || kind == "cut" || kind == "outside" || kind == "riff_size" || kind == "fact") {
             if (rest.empty()) return bad(kind + " FILE ...");
             s.files.push_back({kind, rest, wine_only});
         } else if (kind == "device") {
@@ -176,7 +178,7 @@ list read_list(const std::string& text, std::string& error) {
         } else if (kind == "clicks" || kind == "overlaps" || kind == "steps_held" || kind == "stopped_by" || kind == "unbroken" ||
                    kind == "round" || kind == "tones" || kind == "output" || kind == "log" || kind == "logged" || kind == "opened" ||
                    kind == "threads" || kind == "memory" || kind == "nothing_captured" || kind == "heard" ||
-                   kind == "level" || kind == "in_phase") {
+                   kind == "level" || kind == "in_phase" || kind == "only" || kind == "private_memory") {
             s.checks.push_back({kind, rest, wine_only});
         } else {
             return bad("unknown record " + kind);
@@ -188,7 +190,7 @@ list read_list(const std::string& text, std::string& error) {
 std::vector<double> pitches_of(const scenario& s) {
     std::vector<double> out;
     for (const sound& one : s.sounds) {
-        out.push_back(one.hz);
+        if (one.hz > 0) out.push_back(one.hz);
         if (one.second_hz > 0) out.push_back(one.second_hz);
     }
     for (const check& c : s.checks) {
@@ -196,8 +198,9 @@ std::vector<double> pitches_of(const scenario& s) {
             std::string why;
             for (const wanted_run& w : wanted_runs(c.fields, why))
                 if (w.label > 0) out.push_back(w.label);
-        } else if (c.kind == "tones" || c.kind == "unbroken" || c.kind == "round" || c.kind == "in_phase") {
-            // unbroken PITCH FEWEST SEAM, round FIRST SECOND WINDOWS, tones P..., in_phase PITCH
+        } else if (c.kind == "tones" || c.kind == "unbroken" || c.kind == "round" || c.kind == "in_phase" ||
+                   c.kind == "only") {
+            // unbroken PITCH FEWEST SEAM, round FIRST SECOND WINDOWS, tones P..., in_phase PITCH, only PITCH
             const std::size_t named = c.kind == "tones" ? c.fields.size() : c.kind == "round" ? 2 : 1;
             for (std::size_t i = 0; i < named && i < c.fields.size(); ++i)
                 if (pitch_of(c.fields[i]) > 0) out.push_back(pitch_of(c.fields[i]));
@@ -206,6 +209,12 @@ std::vector<double> pitches_of(const scenario& s) {
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
+}
+
+double loudest_level(const scenario& s) {
+    double loudest = 0.8;
+    for (const sound& one : s.sounds) loudest = std::max(loudest, one.level);
+    return loudest;
 }
 
 }  // namespace heard

@@ -23,6 +23,7 @@ struct sound {
     double hz = 0;
     std::string encoding;
     double seconds = 0.3;
+    double level = 0.8;  // of full scale
     double lead_ms = 0;  // silence before the tone
     double second_hz = 0;  // two_tones: the pitch of the second half
     unsigned frames = 0;   // two_tones: frames in all
@@ -45,7 +46,7 @@ struct scenario {
     std::vector<std::pair<std::string, std::string>> beside;  // a program's file copied beside it, as
     std::vector<std::string> environment;                     // NAME=value for the program
     std::vector<check> checks;
-    std::vector<check> files;    // file, cut, outside, riff_size: files made beside the tones
+    std::vector<check> files;    // file, cut, outside, riff_size, fact: files made beside the tones
     bool warm_up = true;
     std::string not_on_windows;  // why it cannot run there; empty: it can
     bool no_device = false;      // runs where the machine has no sound device
@@ -66,7 +67,11 @@ double pitch_of(const std::string& field);
 // P, 3 windows either way), P:FEWEST:MOST (MOST empty: no bound).
 std::vector<wanted_run> wanted_runs(const std::vector<std::string>& fields, std::string& error);
 
-// Pitches named by the scenario's sounds and its expectations.
+// Pitches named by the scenario's sounds and its expectations (a sound of
+// 0 Hz is silence, no pitch).
 std::vector<double> pitches_of(const scenario& s);
+
+// The loudest level of the scenario's sounds: 0.8 unless one is louder.
+double loudest_level(const scenario& s);
 
 }  // namespace heard

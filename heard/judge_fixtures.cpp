@@ -5,7 +5,8 @@
 // at a restart and at a change of level, a gap, a wrong pitch, a late
 // stop, a clip, a click where no switch was marked, and the mixer's own
 // dropouts that are no fault; a pause that keeps its place or loses it,
-// and a level 6 dB down or not.
+// and a level 6 dB down or not; after a file changed under a loop, noise
+// or another tone where only the loop, its fade or silence may be.
 // Exit status 0, or 1 with a line for each row judged otherwise.
 #include "heard_judge.h"
 
@@ -66,6 +67,15 @@ struct recording {
         phase += hz * lost_frames / rate;
         return *this;
     }
+    // Noise at `level` rms, as samples of another format read as these.
+    recording& noise(double ms, double level) {
+        unsigned state = 12345;
+        for (std::size_t n = 0; n < frames(ms); ++n) {
+            state = state * 1103515245u + 12345u;
+            mono.push_back(level * std::sqrt(3.0) * ((state >> 8) / double(1u << 24) * 2 - 1));
+        }
+        return *this;
+    }
     recording& mark(bool silent_after = true) {
         switches.push_back({mono.size(), silent_after});
         return *this;
@@ -93,6 +103,7 @@ struct asked {
     std::vector<double> pitches;
     std::vector<heard::wanted_run> runs;
     bool unbroken = false;  // the first pitch plays without a break
+    bool only_after_mark = false;  // after the first mark only the first pitch, its fade or silence
 };
 
 std::string judged(const recording& r, const asked& a) {
@@ -100,7 +111,9 @@ std::string judged(const recording& r, const asked& a) {
     std::vector<double> pitches = a.pitches;
     pitches.push_back(warm_up);
     const std::vector<double> labels = heard::window_labels(c, pitches);
-    std::string why = heard::judge_runs(heard::bridge_dropout(heard::runs_of(labels)), warm_up, a.runs);
+    std::string why;
+    if (a.only_after_mark) why = heard::judge_tone_or_silence(c, a.pitches[0], r.switches.at(0).frame);
+    if (why.empty()) why = heard::judge_runs(heard::bridge_dropout(heard::runs_of(labels)), warm_up, a.runs);
     if (why.empty()) why = heard::judge_switches(c, r.switches);
     if (why.empty()) why = heard::judge_no_full_scale(c);
     if (why.empty()) why = heard::judge_steps_anywhere(c, *std::max_element(pitches.begin(), pitches.end()));
@@ -181,6 +194,22 @@ const std::vector<row> rows = {
      [] { return warmed_up().tone(500, 150).tone(500, 1, 1.3, false).tone(500, 150, 0.8, false).fade(500, 5)
                             .silence(300); },
      {{500}, {once(500), quiet_run}}, "a frame at full scale"},
+    // A streamed loop whose file was replaced: it plays on until its next
+    // piece, then fades.
+    {"a replaced file's loop faded: the tone, its fade, silence",
+     [] { return warmed_up().tone(440, 600).mark().tone(440, 60, 0.8, false).fade(440, 5).silence(500); },
+     {{440}, {{440, 65, 68}, quiet_run}, false, true}, ""},
+    {"a replaced file's loop faded in mid-window, after a dropout of the mixer",
+     [] { return warmed_up().tone(440, 600).mark().tone(440, 23.4, 0.8, false).silence(7).tone(440, 39.1, 0.8, false)
+                            .fade(440, 5).silence(500); },
+     {{440}, {{440, 65, 69}, quiet_run}, false, true}, ""},
+    {"a replaced file's bytes played in the old format: noise after the tone",
+     [] { return warmed_up().tone(440, 600).mark().tone(440, 300, 0.8, false).noise(400, 0.45).silence(300); },
+     {{440}, {{440, 88, 92}, {heard::other, 38, 42}, quiet_run}, false, true}, "at 1."},
+    {"a replaced file heard as the new file's own tone in the old one's place",
+     [] { return warmed_up().tone(440, 600).mark().tone(440, 300, 0.8, false).fade(440, 5).tone(660, 300)
+                            .fade(660, 5).silence(300); },
+     {{440, 660}, {{440, 88, 92}, {660, 28, 32}, quiet_run}, false, true}, "at 1."},
 };
 
 // The judges of a pause and of a level, on their own: the two marks of a

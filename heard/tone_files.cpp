@@ -223,12 +223,12 @@ std::string large_file(const encoding& e, double hz, double seconds, unsigned me
     return compressed(e, mono, std::size_t(megabytes) << 20);
 }
 
-std::string tone_file(const encoding& e, double hz, double seconds, double lead_ms) {
+std::string tone_file(const encoding& e, double hz, double seconds, double lead_ms, double level) {
     const auto silent = static_cast<std::uint32_t>(std::lround(lead_ms * e.rate / 1000));
     const auto frames = static_cast<std::uint32_t>(std::lround(seconds * e.rate));
     if (e.tag == 0x11 || e.tag == 2 || e.tag == 6 || e.tag == 7) {
         std::vector<std::int16_t> mono(silent + frames, 0);
-        for (std::uint32_t n = silent; n < silent + frames; ++n) mono[n] = pcm16(0.8 * std::sin(2 * pi * hz * (n - silent) / e.rate));
+        for (std::uint32_t n = silent; n < silent + frames; ++n) mono[n] = pcm16(level * std::sin(2 * pi * hz * (n - silent) / e.rate));
         return compressed(e, mono);
     }
     const unsigned block = e.channels * e.bits / 8;
@@ -236,7 +236,7 @@ std::string tone_file(const encoding& e, double hz, double seconds, double lead_
     data.reserve(std::size_t(silent + frames) * block);
     for (std::uint32_t n = 0; n < silent + frames; ++n) {
         std::string one;
-        put_sample(one, n < silent ? 0.0 : 0.8 * std::sin(2 * pi * hz * (n - silent) / e.rate), e);
+        put_sample(one, n < silent ? 0.0 : level * std::sin(2 * pi * hz * (n - silent) / e.rate), e);
         for (unsigned c = 0; c < e.channels; ++c) data += one;
     }
     std::string fmt;

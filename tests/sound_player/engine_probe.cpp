@@ -51,7 +51,11 @@ std::vector<short> tone(int silent, int frames) {
 const WAVEFORMATEX format = {WAVE_FORMAT_PCM, 2, rate, rate * 4, 4, 16, 0};
 // One second holds exactly 997 waves: the loop has no seam.
 const std::vector<short> loop = tone(0, rate);
-const std::vector<short> lead_in = tone(rate / 20, 0);
+// The replacing voice starts before the old one's fade is asked for, as
+// the player's replacement does: its silence is long enough that the fade
+// ends under it even where a busy machine holds the probe up between the
+// two calls.
+const std::vector<short> lead_in = tone(rate / 5, 0);
 
 voice_handle start_loop(bool after_lead_in) {
     voice_handle voice = engine_voice(reinterpret_cast<const std::uint8_t*>(&format), sizeof format);

@@ -66,6 +66,19 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// "%C*N%" in a step: the letter C N times, for names and paths too long to write out.
+std::string repeated_letters(std::string text) {
+    for (std::size_t at = 0; (at = text.find('%', at)) != std::string::npos; ++at) {
+        const std::size_t end = text.find('%', at + 1);
+        if (end == std::string::npos || end < at + 4 || text[at + 2] != '*') continue;
+        char* stop = nullptr;
+        const unsigned long count = std::strtoul(text.c_str() + at + 3, &stop, 10);
+        if (stop != text.c_str() + end || count == 0) continue;
+        text.replace(at, end + 1 - at, std::string(count, text[at + 1]));
+    }
+    return text;
+}
+
 void remove_tree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
@@ -166,6 +179,13 @@ std::string judged(const heard::check& c, const run_facts& r) {
         std::printf("peak working set grew by %.1f MB while it played\n", grown_mb);
         return grown_mb > field(0) ? "it took more than " + f[0] + " MB: the file was not streamed" : "";
     }
+    if (c.kind == "private_memory") {
+        const std::vector<unsigned long long> n = numbers_after(r.output, "private memory: ");
+        if (n.size() < 2) return "the program printed no private memory figures";
+        const double grown_mb = (double(n[1]) - double(n[0])) / 1048576.0;
+        std::printf("private memory grew by %.1f MB while it played\n", grown_mb);
+        return grown_mb > field(0) ? "its private memory grew by more than " + f[0] + " MB" : "";
+    }
     if (c.kind == "opened")
         return r.device_opened != int(field(0)) ? "the device was opened " + std::to_string(r.device_opened) +
                                                       " times, expected " + f[0] : "";
@@ -203,6 +223,10 @@ std::string judged(const heard::check& c, const run_facts& r) {
         return heard::judge_unbroken(r.capture, r.labels, heard::pitch_of(f[0]), int(field(1)),
                                      f.size() > 2 ? int(field(2)) : -1);
     if (c.kind == "round") return heard::judge_round_length(r.runs, heard::pitch_of(f[0]), heard::pitch_of(f[1]), field(2));
+    if (c.kind == "only") {
+        if (r.switches.empty()) return "the program marked no switch";
+        return heard::judge_tone_or_silence(r.capture, heard::pitch_of(f[0]), r.switches[0].frame);
+    }
     if (c.kind == "heard") {
         for (const std::string& p : f)
             if (std::find(r.labels.begin(), r.labels.end(), heard::pitch_of(p)) == r.labels.end())
@@ -277,7 +301,7 @@ std::wstring prepare_folder(const heard::list& list, const heard::scenario& s, c
         const std::wstring path = folder + L"\\sound\\" + wide(one.file) + L".wav";
         if (one.frames) write_file(path, heard::two_tone_file(e, one.hz, one.second_hz, one.frames));
         else if (one.megabytes) write_file(path, heard::large_file(e, one.hz, one.seconds, one.megabytes));
-        else write_file(path, heard::tone_file(e, one.hz, one.seconds, one.lead_ms));
+        else write_file(path, heard::tone_file(e, one.hz, one.seconds, one.lead_ms, one.level));
     }
     // Files beside the tones: a text, the start of a tone, a tone outside
     // the folder (given by its full path), a tone whose RIFF size says 36.
@@ -295,6 +319,13 @@ std::wstring prepare_folder(const heard::list& list, const heard::scenario& s, c
             std::string bytes = read_wide_file(sound_path(file)).value_or("");
             const unsigned long size = std::stoul(f.fields[1]);
             for (int i = 0; i < 4 && bytes.size() > 8; ++i) bytes[4 + i] = static_cast<char>(size >> (8 * i) & 0xFF);
+            write_file(sound_path(file), bytes);
+        } else if (f.kind == "fact" && f.fields.size() == 2) {
+            std::string bytes = read_wide_file(sound_path(file)).value_or("");
+            const std::size_t at = bytes.find("fact");
+            const unsigned long frames = std::stoul(f.fields[1]);
+            if (at == std::string::npos || at + 12 > bytes.size()) fail(file + " has no fact chunk");
+            for (int i = 0; i < 4; ++i) bytes[at + 8 + i] = static_cast<char>(frames >> (8 * i) & 0xFF);
             write_file(sound_path(file), bytes);
         } else {
             fail("a file record the host does not know: " + f.kind);
@@ -339,7 +370,8 @@ capture_start start_capture(const heard::scenario& s, bool wine, const std::wstr
 std::string arguments_of(const heard::scenario& s, const std::wstring& folder, const std::wstring& kit,
                          const std::wstring& work) {
     auto put_folders = [&](const std::string& argument) {
-        return replaced(replaced(replaced(argument, "%FOLDER%", utf8(folder)), "%KIT%", utf8(kit)), "%WORK%", utf8(work));
+        return repeated_letters(
+            replaced(replaced(replaced(argument, "%FOLDER%", utf8(folder)), "%KIT%", utf8(kit)), "%WORK%", utf8(work)));
     };
     std::vector<std::string> words;  // after the program's file
     for (std::size_t at = s.program.find(' '); at != std::string::npos;) {
@@ -396,9 +428,10 @@ run_facts run_program(const heard::scenario& s, const std::wstring& folder, cons
     }
     std::fflush(stdout);
     loopback_stop();
-    // Files made large to be streamed go at once: a kit's folder is a tester's.
+    // Files made large (to be streamed, to take long to read) go at once: a
+    // kit's folder is a tester's.
     for (const heard::sound& one : s.sounds)
-        if (one.megabytes) DeleteFileW((folder + L"\\sound\\" + wide(one.file) + L".wav").c_str());
+        if (one.megabytes || one.seconds >= 10) DeleteFileW((folder + L"\\sound\\" + wide(one.file) + L".wav").c_str());
     if (child.exit_status() != 0 || r.output.find("FAILED") != std::string::npos)
         fail(s.program + " failed (exit status " + std::to_string(child.exit_status()) + ")");
 
@@ -460,7 +493,7 @@ std::string judged_all(const heard::scenario& s, const run_facts& r, bool wine) 
     if (r.captured && !overlaps && !steps_held) {
         const std::vector<double> pitches = heard::pitches_of(s);  // in order
         const double highest = pitches.empty() ? warm_up_hz : std::max(warm_up_hz, pitches.back());
-        const std::string why = heard::judge_steps_anywhere(r.capture, highest);
+        const std::string why = heard::judge_steps_anywhere(r.capture, highest, 1.05, 0.01, heard::loudest_level(s));
         if (!why.empty()) return why;
     }
     if (r.captured && !overlaps) {
@@ -493,6 +526,15 @@ int wmain(int argc, wchar_t** argv) {
     if (!wine && !s.not_on_windows.empty()) finish(skip_status, "SKIP: " + s.not_on_windows);
     if (s.no_device && environment_text(L"HEARD_DEVICE") != "none")
         finish(skip_status, "SKIP: it needs a machine without a sound device, as its test's environment makes one");
+
+    // Wine takes its DLL overrides from the environment a program starts
+    // in, not from the one its parent hands it: under Wine a scenario that
+    // sets them runs only where heard_run itself started with them (ctest
+    // starts it so).
+    for (const std::string& variable : s.environment)
+        if (wine && variable.rfind("WINEDLLOVERRIDES=", 0) == 0 &&
+            environment_text(L"WINEDLLOVERRIDES") != variable.substr(variable.find('=') + 1))
+            finish(skip_status, "SKIP: under Wine it needs heard_run started with " + variable);
 
     const std::wstring folder = prepare_folder(list, s, kit, work, argv[1]);
     const capture_start from = start_capture(s, wine, folder);

@@ -29,7 +29,8 @@
 //   delete PATH            deletes a file
 //   attach DLL             LoadLibraryW of another module, kept to the end
 //   exit                   ExitProcess at once, whatever sounds
-//   memory                 prints the process's peak working set, in bytes
+//   memory                 prints the process's peak working set and its
+//                          private memory, in bytes
 // The capture is the one heard_capture.h describes.
 // At the end it prints whether the DLL is still mapped. Exit status 0, or
 // 1 with a line "FAILED: ..." on standard output.
@@ -207,6 +208,9 @@ int main(int argc, char** argv) {
             if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
                 fail("memory: error " + std::to_string(GetLastError()));
             std::printf("memory: %lu\n", static_cast<unsigned long>(counters.PeakWorkingSetSize));
+            // The commit charge: the private memory committed to the process
+            // (Wine leaves the _EX form's PrivateUsage, the same figure, at 0).
+            std::printf("private memory: %lu\n", static_cast<unsigned long>(counters.PagefileUsage));
         } else if (step == "threads") {
             std::printf("threads: %d\n", process_thread_count());
         } else {
