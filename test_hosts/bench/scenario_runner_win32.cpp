@@ -368,6 +368,14 @@ struct runner {
         return true;
     }
 
+    // How many frames the capture holds, for the judge of what was heard to
+    // find the switch that follows: "mark on" before one where sound goes on.
+    bool mark(std::string_view argument) {
+        if (!capture_named()) return fail("mark: no capture is named");
+        std::printf("capture: %llu frames%s\n", capture_frames(), argument == "on" ? ", sound goes on" : "");
+        return true;
+    }
+
     bool expect(std::string_view argument) { return check(expect_line(bench_log, argument)); }
     bool expect_next(std::string_view argument) { return check(expect_next_line(bench_log, argument)); }
     bool expect_none(std::string_view argument) { return check(expect_no_line(bench_log, argument)); }
@@ -408,6 +416,7 @@ constexpr command commands[] = {
     {"wait", &runner::wait},
     {"heard", &runner::heard},
     {"note", &runner::note},
+    {"mark", &runner::mark},
     {"expect_var", &runner::expect_variable},
     {"expect", &runner::expect},
     {"expect_next", &runner::expect_next},
