@@ -102,16 +102,21 @@ void bare_level_read(const PANELS& panel, int slot) {
     benchmark::DoNotOptimize(panel.get_named_variable_value(panel.check_named_variable(level_names[slot])));
 }
 
+// The first 402 of the 603: each variable looked up and read.
+void look_up_and_read_all(const PANELS& panel, std::int32_t (&ids)[variables], double (&values)[variables]) {
+    for (int i = 0; i < variables; ++i) {
+        ids[i] = panel.check_named_variable(sound.variable[i]);
+        values[i] = panel.get_named_variable_value(ids[i]);
+    }
+}
+
 // The 603 panel calls, then the player calls the same codes ask for, each
 // start after its level's look-up and read.
 void sound_bare_calls(double code) {
     const PANELS& panel = *ImportTable.panels.table;
     std::int32_t ids[variables];
     double values[variables];
-    for (int i = 0; i < variables; ++i) {
-        ids[i] = panel.check_named_variable(sound.variable[i]);
-        values[i] = panel.get_named_variable_value(ids[i]);
-    }
+    look_up_and_read_all(panel, ids, values);
     if (code == 1.0) {
         for (int i = 0; i < slots; ++i) {
             bare_level_read(panel, i);
@@ -167,10 +172,7 @@ void sound_levels_bare(double, bool changing) {
     const PANELS& panel = *ImportTable.panels.table;
     std::int32_t ids[variables];
     double values[variables];
-    for (int i = 0; i < variables; ++i) {
-        ids[i] = panel.check_named_variable(sound.variable[i]);
-        values[i] = panel.get_named_variable_value(ids[i]);
-    }
+    look_up_and_read_all(panel, ids, values);
     for (int i = 0; i < slots; ++i) {
         const double level = panel.get_named_variable_value(panel.check_named_variable(level_names[i]));
         if (changing) bare_set_level(sound.sound_name[i], static_cast<int>(level));

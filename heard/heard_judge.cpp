@@ -269,16 +269,23 @@ namespace {
 // least-squares fit misses over the rms of the samples, silent ones left out.
 double unexplained(const capture& c, std::size_t from, std::size_t count, double hz, double& level) {
     constexpr int terms = 6;  // sin and cos times 1, t, t^2
+    // The tone at sample n, its level allowed to change smoothly over the
+    // stretch: sin and cos times 1, t and t^2, t running from -1 to 1.
+    const auto tone_basis = [&](std::size_t n, double (&basis)[terms]) {
+        const double t = (double(n - from) / count) * 2 - 1;
+        const double angle = 2 * pi * hz * double(n) / c.rate;
+        const double s = std::sin(angle), k = std::cos(angle);
+        const double powers[3] = {1, t, t * t};
+        for (int p = 0; p < 3; ++p) basis[2 * p] = powers[p] * s, basis[2 * p + 1] = powers[p] * k;
+    };
     double normal[terms][terms + 1] = {};
     double energy = 0;
     int used = 0;
     for (std::size_t n = from; n < from + count; ++n) {
         const float sample = c.samples[n];
         if (is_silent(sample)) continue;
-        const double t = (double(n - from) / count) * 2 - 1;
-        const double angle = 2 * pi * hz * double(n) / c.rate;
-        const double basis[terms] = {std::sin(angle),         std::cos(angle),         t * std::sin(angle),
-                                     t * std::cos(angle),     t * t * std::sin(angle), t * t * std::cos(angle)};
+        double basis[terms];
+        tone_basis(n, basis);
         for (int i = 0; i < terms; ++i) {
             for (int j = 0; j < terms; ++j) normal[i][j] += basis[i] * basis[j];
             normal[i][terms] += basis[i] * sample;
@@ -308,9 +315,10 @@ double unexplained(const capture& c, std::size_t from, std::size_t count, double
     for (std::size_t n = from; n < from + count; ++n) {
         const float sample = c.samples[n];
         if (is_silent(sample)) continue;
-        const double t = (double(n - from) / count) * 2 - 1;
-        const double angle = 2 * pi * hz * double(n) / c.rate;
-        const double fit = (x[0] + x[2] * t + x[4] * t * t) * std::sin(angle) + (x[1] + x[3] * t + x[5] * t * t) * std::cos(angle);
+        double basis[terms];
+        tone_basis(n, basis);
+        double fit = 0;
+        for (int i = 0; i < terms; ++i) fit += x[i] * basis[i];
         missed += (sample - fit) * (sample - fit);
     }
     return std::sqrt(missed / used) / level;
