@@ -4,7 +4,13 @@ constinit player_binding gauge_sound_binding{};
 
 namespace {
 
-// Replaces all three entry points. Without a handle there is nothing to ask:
+template <typename function>
+void look_up(function& slot, const char* name) {
+    slot = reinterpret_cast<function>(platform_get_proc_address(gauge_sound_binding.library, name));
+}
+
+// Replaces the three entry points and forgets the newer ones, which are
+// looked up when first wanted. Without a handle there is nothing to ask:
 // GetProcAddress with no handle would search the host program instead.
 void resolve_entry_points() {
     gauge_sound_binding.extras_resolved = false;
@@ -20,12 +26,9 @@ void resolve_entry_points() {
         gauge_sound_binding.terminate_sounds = nullptr;
         return;
     }
-    gauge_sound_binding.play_sound = reinterpret_cast<gauge_play_sound_fn>(
-        platform_get_proc_address(gauge_sound_binding.library, "GaugePlaySound"));
-    gauge_sound_binding.stop_sound = reinterpret_cast<gauge_stop_sound_fn>(
-        platform_get_proc_address(gauge_sound_binding.library, "GaugeStopSound"));
-    gauge_sound_binding.terminate_sounds = reinterpret_cast<terminate_sounds_fn>(
-        platform_get_proc_address(gauge_sound_binding.library, "TerminateSounds"));
+    look_up(gauge_sound_binding.play_sound, "GaugePlaySound");
+    look_up(gauge_sound_binding.stop_sound, "GaugeStopSound");
+    look_up(gauge_sound_binding.terminate_sounds, "TerminateSounds");
 }
 
 // Loads the library, counting the reference when the load succeeds.
@@ -34,10 +37,6 @@ void load_library() {
     if (gauge_sound_binding.library) ++gauge_sound_binding.own_references;
 }
 
-template <typename function>
-void look_up(function& slot, const char* name) {
-    slot = reinterpret_cast<function>(platform_get_proc_address(gauge_sound_binding.library, name));
-}
 
 }  // namespace
 

@@ -172,19 +172,16 @@ std::string judged(const heard::check& c, const run_facts& r) {
             return "threads before, while playing, after the quiet: not more, then fewer";
         return {};
     }
-    if (c.kind == "memory") {
-        const std::vector<unsigned long long> n = numbers_after(r.output, "memory: ");
-        if (n.size() < 2) return "the program printed no memory figures";
+    if (c.kind == "memory" || c.kind == "private_memory") {
+        // Between the program's first two figures of the kind, in MB.
+        const bool peak = c.kind == "memory";
+        const std::vector<unsigned long long> n = numbers_after(r.output, peak ? "memory: " : "private memory: ");
+        if (n.size() < 2) return peak ? "the program printed no memory figures" : "the program printed no private memory figures";
         const double grown_mb = (double(n[1]) - double(n[0])) / 1048576.0;
-        std::printf("peak working set grew by %.1f MB while it played\n", grown_mb);
-        return grown_mb > field(0) ? "it took more than " + f[0] + " MB: the file was not streamed" : "";
-    }
-    if (c.kind == "private_memory") {
-        const std::vector<unsigned long long> n = numbers_after(r.output, "private memory: ");
-        if (n.size() < 2) return "the program printed no private memory figures";
-        const double grown_mb = (double(n[1]) - double(n[0])) / 1048576.0;
-        std::printf("private memory grew by %.1f MB while it played\n", grown_mb);
-        return grown_mb > field(0) ? "its private memory grew by more than " + f[0] + " MB" : "";
+        std::printf("%s grew by %.1f MB while it played\n", peak ? "peak working set" : "private memory", grown_mb);
+        if (grown_mb <= field(0)) return "";
+        return peak ? "it took more than " + f[0] + " MB: the file was not streamed"
+                    : "its private memory grew by more than " + f[0] + " MB";
     }
     if (c.kind == "opened")
         return r.device_opened != int(field(0)) ? "the device was opened " + std::to_string(r.device_opened) +
